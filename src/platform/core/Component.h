@@ -1,0 +1,108 @@
+#pragma once
+// Components and behaviours, and the one place that says when each hook runs.
+//
+// Hook rules (the engine follows these and tests/platform pins them down):
+// - OnCreate: once per component, the first time its object is active in the hierarchy (at
+//   once for a component added to an active object; after the whole tree is built for an
+//   instantiated template or a loaded scene; when first shown for an object built inactive).
+//   It runs even if the component itself is disabled.
+// - OnEnable / OnDisable: whenever "enabled and object active in hierarchy" really changes;
+//   OnEnable right after OnCreate when both hold. OnDisable also runs before OnDestroy.
+// - OnStart: once, in the start phase of the first frame in which the component is enabled and
+//   active, before its first OnUpdate or OnPhysicsStep.
+// - OnUpdate: every frame; OnPhysicsStep: every fixed 50 Hz step of game time (none while the
+//   time scale is 0). Both only while enabled, active and started.
+// - OnTriggerContact: after the physics step in which an overlap began, on the behaviours of the
+//   collider's object and of its rigid body's object, when enabled and active.
+// - OnBecameVisible / OnBecameInvisible: when a renderer on the same object enters or leaves
+//   the camera's view (checked once per frame after late work).
+// - OnFocusChanged: when the window gains or loses focus, on enabled and active behaviours.
+// - OnDestroy: once, when the object or the component is destroyed, if OnCreate ran.
+// Hiding an object (it or an ancestor) stops the timed routines of its behaviours; their
+// delayed calls by name keep running. Disabling a behaviour stops neither.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace rb {
+
+class GameObject;
+class Transform;
+class Collider2D;
+class Routine;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform& transform() const;
+
+  bool enabled() const { return enabled_; }
+  /// Enables or disables this component; hooks follow the rules above.
+  void SetEnabled(bool enabled);
+  /// Enabled, on an object active in the hierarchy, and created.
+  bool isActiveAndEnabled() const { return live_; }
+
+  // Hooks: empty by default. Only components that override OnUpdate / OnPhysicsStep are walked
+  // in those phases.
+  virtual void OnCreate() {}
+  virtual void OnStart() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnTriggerContact(Collider2D& /*other*/) {}
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
+  virtual void OnFocusChanged(bool /*focused*/) {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool live_ = false;  // the last state told through OnEnable/OnDisable
+  bool wantsUpdate_ = false;
+  bool wantsLateUpdate_ = false;
+  bool wantsPhysics_ = false;
+  bool pendingStart_ = false;
+  int32_t updateSlot_ = -1;
+  int32_t lateSlot_ = -1;
+  int32_t physicsSlot_ = -1;
+};
+
+/// Identifies one running timed routine so it can be stopped.
+struct RoutineHandle {
+  uint64_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+
+/// A component with timed routines and delayed calls: the base of every game behaviour.
+class Behaviour : public Component {
+ public:
+  /// Starts a routine: it runs at once up to its first wait, then the scheduler resumes it.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+  /// Number of routines of this behaviour still running.
+  int RunningRoutines() const;
+
+  /// Calls `fn` after `delaySeconds` of game time, under `name`. Not stopped by hiding.
+  void Invoke(std::string name, float delaySeconds, std::function<void()> fn);
+  /// Calls `fn` after `delaySeconds`, then every `repeatSeconds`, until cancelled.
+  void InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds, std::function<void()> fn);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+};
+
+}  // namespace rb

@@ -1,0 +1,125 @@
+#pragma once
+// A named node of the scene tree: tag, layer, active flag, transform and components.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+namespace rb {
+
+struct Template;
+
+class GameObject : public Object {
+ public:
+  /// Objects are made by the engine (`Engine::CreateObject`, `Instantiate`), never directly.
+  explicit GameObject(std::string name);
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  /// Shows or hides the object; hooks of it and its descendants follow at once.
+  void SetActive(bool active);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  /// The template this object was instantiated from (root objects only), or none.
+  const Template* sourceTemplate() const { return sourceTemplate_; }
+
+  /// Adds a component. On an active object its OnCreate and OnEnable run before this returns
+  /// (unless the object is still being built).
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Component* base = raw;
+    base->wantsUpdate_ = !std::is_same_v<decltype(&T::OnUpdate), decltype(&Component::OnUpdate)>;
+    base->wantsLateUpdate_ =
+        !std::is_same_v<decltype(&T::OnLateUpdate), decltype(&Component::OnLateUpdate)>;
+    base->wantsPhysics_ =
+        !std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>;
+    Attach(std::move(owned));
+    return raw;
+  }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->IsDead())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->IsDead())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  /// On this object or its descendants, depth first; inactive ones only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_.children())
+      if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  /// On this object or its ancestors.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->gameObject()->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  /// True while the engine is building this object's tree (hooks wait until it is done).
+  bool underConstruction() const { return constructing_; }
+  /// Survives scene loads (only root objects can).
+  bool survivesLoad() const { return sceneId_ < 0; }
+  int sceneId() const { return sceneId_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  void Attach(std::unique_ptr<Component> component);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (auto& c : components_)
+      if (!c->IsDead())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform_.children())
+      child->gameObject()->CollectInChildren(out, includeInactive);
+  }
+
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool constructing_ = false;
+  int sceneId_ = 0;
+  int colliders_ = 0;  // colliders on this object, so moves reach the physics world
+  int32_t listIndex_ = -1;
+  const Template* sourceTemplate_ = nullptr;
+};
+
+}  // namespace rb

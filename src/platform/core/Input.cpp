@@ -1,0 +1,58 @@
+#include "platform/core/Input.h"
+
+#include <algorithm>
+
+namespace rb {
+
+float Input::GetAxis(std::string_view axis) const {
+  if (axis == "Horizontal") return horizontal_;
+  if (axis == "Vertical") return vertical_;
+  return 0.0f;
+}
+
+void Input::SetAxis(std::string_view axis, float value) {
+  value = math::Clamp(value, -1.0f, 1.0f);
+  if (axis == "Horizontal") horizontal_ = value;
+  else if (axis == "Vertical") vertical_ = value;
+}
+
+void Input::SetPointer(int id, Vec2 position, bool held) {
+  for (auto& p : pointers_) {
+    if (p.id == id) {
+      p.position = position;
+      if (held && !p.held) p.pressed = true;
+      if (!held && p.held) p.released = true;
+      p.held = held;
+      return;
+    }
+  }
+  Pointer p;
+  p.id = id;
+  p.position = position;
+  p.held = held;
+  p.pressed = held;
+  pointers_.push_back(p);
+}
+
+void Input::BeginFrame() {}
+
+void Input::EndFrame() {
+  previousKeys_ = keys_;
+  text_.clear();
+  // Fingers that lifted are gone; the mouse stays (it still hovers).
+  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
+                                 [](const Pointer& p) { return p.id != 0 && !p.held; }),
+                  pointers_.end());
+  for (auto& p : pointers_) p.pressed = p.released = false;
+}
+
+void Input::ReleaseAll() {
+  keys_.fill(false);
+  horizontal_ = vertical_ = 0;
+  for (auto& p : pointers_) {
+    if (p.held) p.released = true;
+    p.held = false;
+  }
+}
+
+}  // namespace rb

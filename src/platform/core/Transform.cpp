@@ -1,0 +1,167 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace rb {
+
+Affine Affine::TRS(Vec2 t, float degrees, Vec2 s) {
+  float r = degrees * kDeg2Rad, c = std::cos(r), sn = std::sin(r);
+  return {c * s.x, sn * s.x, -sn * s.y, c * s.y, t.x, t.y};
+}
+
+Affine Affine::Inverse() const {
+  float det = a * d - b * c;
+  if (std::fabs(det) < 1e-12f) return {1, 0, 0, 1, -tx, -ty};
+  float id = 1.0f / det;
+  Affine r{d * id, -b * id, -c * id, a * id, 0, 0};
+  r.tx = -(r.a * tx + r.c * ty);
+  r.ty = -(r.b * tx + r.d * ty);
+  return r;
+}
+
+void Transform::MarkWorldDirty() {
+  // Invariant: a dirty transform has only dirty descendants, so the walk stops early.
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+static void Moved(Transform& t) {
+  // Colliders need the new pose before the next physics step: tell the engine about every
+  // moved object that carries one.
+  GameObject* o = t.gameObject();
+  if (Engine* e = Engine::Current()) e->OnTransformMoved(*o);
+}
+
+void Transform::SetLocalPosition(Vec2 p) {
+  if (p == localPosition_) return;
+  localPosition_ = p;
+  MarkWorldDirty();
+  ++worldVersion_;
+  Moved(*this);
+}
+void Transform::SetLocalRotation(float degrees) {
+  if (degrees == localRotation_) return;
+  localRotation_ = degrees;
+  MarkWorldDirty();
+  ++worldVersion_;
+  Moved(*this);
+}
+void Transform::SetLocalScale(Vec2 s) {
+  if (s == localScale_) return;
+  localScale_ = s;
+  MarkWorldDirty();
+  ++worldVersion_;
+  Moved(*this);
+}
+
+const Affine& Transform::WorldMatrix() const {
+  if (dirty_) {
+    Affine local = Affine::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+      world_ = parent_->WorldMatrix() * local;
+      worldRotation_ = parent_->rotation() + localRotation_;
+      Vec2 ps = parent_->lossyScale();
+      worldScale_ = {ps.x * localScale_.x, ps.y * localScale_.y};
+    } else {
+      world_ = local;
+      worldRotation_ = localRotation_;
+      worldScale_ = localScale_;
+    }
+    dirty_ = false;
+  }
+  return world_;
+}
+
+Vec2 Transform::position() const {
+  const Affine& m = WorldMatrix();
+  return {m.tx, m.ty};
+}
+float Transform::rotation() const {
+  WorldMatrix();
+  return worldRotation_;
+}
+Vec2 Transform::lossyScale() const {
+  WorldMatrix();
+  return worldScale_;
+}
+Vec2 Transform::right() const { return Vec2{1, 0}.Rotated(rotation()); }
+Vec2 Transform::up() const { return Vec2{0, 1}.Rotated(rotation()); }
+
+void Transform::SetPosition(Vec2 p) {
+  SetLocalPosition(parent_ ? parent_->WorldMatrix().Inverse().Apply(p) : p);
+}
+void Transform::SetRotation(float degrees) { SetLocalRotation(parent_ ? degrees - parent_->rotation() : degrees); }
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  auto& v = parent_->children_;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (Transform* t = newParent; t; t = t->parent_) {
+    if (t == this) {
+      Log::Error("SetParent: {} cannot become a child of its own descendant", owner_->name);
+      return;
+    }
+  }
+  Vec2 wp = position(), ws = lossyScale();
+  float wr = rotation();
+  DetachFromParent();
+  parent_ = newParent;
+  if (newParent) newParent->children_.push_back(this);
+  if (worldPositionStays) {
+    Vec2 ps = newParent ? newParent->lossyScale() : Vec2{1, 1};
+    localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
+    localRotation_ = newParent ? wr - newParent->rotation() : wr;
+    localPosition_ = newParent ? newParent->WorldMatrix().Inverse().Apply(wp) : wp;
+  }
+  dirty_ = false;  // force the walk below to reach every descendant
+  MarkWorldDirty();
+  ++worldVersion_;
+  Moved(*this);
+  if (Engine* e = Engine::Current()) e->OnParentChanged(*owner_);
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= int(children_.size())) return nullptr;
+  return children_[size_t(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& v = parent_->children_;
+  return int(std::find(v.begin(), v.end(), this) - v.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& v = parent_->children_;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  index = std::clamp(index, 0, int(v.size()));
+  v.insert(v.begin() + index, this);
+}
+
+Transform* Transform::Find(const std::string& name) const {
+  for (Transform* c : children_) {
+    if (c->owner_->name == name) return c;
+    if (Transform* t = c->Find(name)) return t;
+  }
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+}  // namespace rb

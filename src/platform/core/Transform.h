@@ -1,0 +1,93 @@
+#pragma once
+// Position, z-rotation (degrees) and scale of a game object, relative to its parent, plus the
+// ordered list of its children.
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace rb {
+
+class GameObject;
+
+/// 2D affine map: (x, y) -> (a*x + c*y + tx, b*x + d*y + ty).
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+  Affine operator*(const Affine& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
+  Affine Inverse() const;
+  static Affine TRS(Vec2 t, float degrees, Vec2 s);
+};
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return owner_; }
+
+  // Local values, relative to the parent.
+  Vec2 localPosition() const { return localPosition_; }
+  float localRotation() const { return localRotation_; }  ///< degrees, counter-clockwise
+  Vec2 localScale() const { return localScale_; }
+  void SetLocalPosition(Vec2 p);
+  void SetLocalRotation(float degrees);
+  void SetLocalScale(Vec2 s);
+
+  // World values.
+  Vec2 position() const;
+  float rotation() const;  ///< degrees: the sum of the local rotations up the tree
+  Vec2 lossyScale() const;
+  void SetPosition(Vec2 p);
+  void SetRotation(float degrees);
+  /// The world direction of the local x axis (the way a fish faces), unit length.
+  Vec2 right() const;
+  Vec2 up() const;
+  const Affine& WorldMatrix() const;
+  Vec2 TransformPoint(Vec2 local) const { return WorldMatrix().Apply(local); }
+  Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  /// Re-parents; with `worldPositionStays` the world position, rotation and scale are kept.
+  /// Pass nullptr to make the object a root.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int childCount() const { return int(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  /// Depth-first search by object name among the descendants.
+  Transform* Find(const std::string& name) const;
+  bool IsChildOf(const Transform* ancestor) const;
+
+  /// Incremented on every change that moves this transform in the world.
+  uint32_t worldVersion() const { return worldVersion_; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  void MarkWorldDirty();
+  void DetachFromParent();
+
+  GameObject* owner_;
+  Vec2 localPosition_{0, 0};
+  float localRotation_ = 0;
+  Vec2 localScale_{1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Affine world_;
+  mutable float worldRotation_ = 0;
+  mutable Vec2 worldScale_{1, 1};
+  mutable bool dirty_ = true;
+  uint32_t worldVersion_ = 0;
+};
+
+}  // namespace rb

@@ -1,0 +1,66 @@
+#pragma once
+// Rigid bodies and trigger colliders: the components that put objects into the physics world.
+#include "platform/core/Component.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace rb {
+
+/// A body on a root object: moved to its requested position in the physics step. Its colliders
+/// (on the object or its children) report contacts to behaviours on this object too.
+class Rigidbody2D : public Component {
+ public:
+  /// Moves the body to `position` (world) in the next physics step.
+  void MovePosition(Vec2 position);
+  void MoveRotation(float degrees);
+  /// World units per second, applied in every physics step.
+  Vec2 velocity{0, 0};
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsSystem;
+  bool hasMove_ = false, hasRotation_ = false;
+  Vec2 requested_;
+  float requestedRotation_ = 0;
+};
+
+class Collider2D : public Component {
+ public:
+  /// Centre offset in the object's local space.
+  Vec2 offset{0, 0};
+  /// Triggers only: there is no collision response in this game.
+  bool isTrigger = true;
+
+  Rigidbody2D* attachedRigidbody() const;
+  ColliderId id() const { return id_; }
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ protected:
+  virtual ColliderDesc MakeDesc() const = 0;
+
+ private:
+  friend class PhysicsSystem;
+  ColliderId id_;
+  bool dirty_ = false;
+};
+
+class CircleCollider2D : public Collider2D {
+ public:
+  float radius = 0.5f;  ///< local units; scaled by the larger of the object's world scales
+ protected:
+  ColliderDesc MakeDesc() const override;
+};
+
+class BoxCollider2D : public Collider2D {
+ public:
+  Vec2 size{1, 1};  ///< local units; scaled by the object's world scale
+ protected:
+  ColliderDesc MakeDesc() const override;
+};
+
+}  // namespace rb

@@ -1,0 +1,201 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Colliders.h"
+
+namespace rb {
+
+template <class T>
+static T* Resolve(Handle h) {
+  return static_cast<T*>(HandleTable::Global().Resolve(h));
+}
+
+// ---------------------------------------------------------------- components
+
+void Rigidbody2D::MovePosition(Vec2 position) {
+  requested_ = position;
+  hasMove_ = true;
+}
+void Rigidbody2D::MoveRotation(float degrees) {
+  requestedRotation_ = degrees;
+  hasRotation_ = true;
+}
+void Rigidbody2D::OnEnable() { Engine::Get().physics().AddBody(*this); }
+void Rigidbody2D::OnDisable() {
+  hasMove_ = hasRotation_ = false;
+  Engine::Get().physics().RemoveBody(*this);
+}
+
+Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject()->GetComponentInParent<Rigidbody2D>(); }
+
+void Collider2D::OnCreate() { Engine::Get().SetColliderCount(*gameObject(), +1); }
+
+void Collider2D::OnEnable() {
+  PhysicsSystem& ps = Engine::Get().physics();
+  if (!id_) {
+    id_ = ps.world().Add(MakeDesc(), transform().TransformPoint(offset), transform().rotation());
+  } else {
+    ps.SyncNow(*this);
+    ps.world().SetEnabled(id_, true);
+  }
+}
+
+void Collider2D::OnDisable() {
+  if (id_) Engine::Get().physics().world().SetEnabled(id_, false);
+}
+
+void Collider2D::OnDestroy() {
+  Engine& e = Engine::Get();
+  e.SetColliderCount(*gameObject(), -1);
+  if (id_) e.physics().world().Remove(id_);
+  id_ = {};
+}
+
+static float ScaleFactor(const Transform& t) {
+  Vec2 s = t.lossyScale();
+  return std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+static ColliderDesc BaseDesc(const Collider2D& c) {
+  ColliderDesc d;
+  d.layer = uint32_t(std::clamp(c.gameObject()->layer, 0, 31));
+  d.userData = c.GetHandle().Packed();
+  if (Rigidbody2D* body = c.attachedRigidbody()) d.bodyUserData = body->gameObject()->GetHandle().Packed();
+  return d;
+}
+
+ColliderDesc CircleCollider2D::MakeDesc() const {
+  ColliderDesc d = BaseDesc(*this);
+  d.shape = ShapeType::Circle;
+  d.radius = radius * ScaleFactor(transform());
+  return d;
+}
+
+ColliderDesc BoxCollider2D::MakeDesc() const {
+  ColliderDesc d = BaseDesc(*this);
+  d.shape = ShapeType::Box;
+  Vec2 s = transform().lossyScale();
+  d.halfExtents = {size.x * 0.5f * std::fabs(s.x), size.y * 0.5f * std::fabs(s.y)};
+  return d;
+}
+
+// ---------------------------------------------------------------- system
+
+void PhysicsSystem::AddBody(Rigidbody2D& body) { bodies_.push_back(body.GetHandle()); }
+
+void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), body.GetHandle()), bodies_.end());
+}
+
+void PhysicsSystem::MarkDirty(Collider2D& collider) {
+  if (collider.dirty_ || !collider.id_) return;
+  collider.dirty_ = true;
+  dirty_.push_back(collider.GetHandle());
+}
+
+void PhysicsSystem::OnMoved(GameObject& object) {
+  // Only objects that carry colliders, or whose descendants might, need a look.
+  if (object.components().empty() && object.transform().childCount() == 0) return;
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components())
+      if (auto* col = dynamic_cast<Collider2D*>(c.get())) MarkDirty(*col);
+    for (Transform* child : o->transform().children()) stack.push_back(child->gameObject());
+  }
+}
+
+void PhysicsSystem::SyncNow(Collider2D& c) {
+  if (!c.id_) return;
+  ColliderDesc d = c.MakeDesc();
+  const ColliderDesc& old = world_.Desc(c.id_);
+  if (d.shape == ShapeType::Circle && d.radius != old.radius) world_.SetCircleRadius(c.id_, d.radius);
+  if (d.shape == ShapeType::Box && !(d.halfExtents == old.halfExtents)) world_.SetBoxHalfExtents(c.id_, d.halfExtents);
+  if (d.layer != old.layer) world_.SetLayer(c.id_, d.layer);
+  if (d.bodyUserData != old.bodyUserData) world_.SetBodyUserData(c.id_, d.bodyUserData);
+  world_.SetPose(c.id_, c.transform().TransformPoint(c.offset), c.transform().rotation());
+  c.dirty_ = false;
+}
+
+void PhysicsSystem::Step() {
+  // Bodies go to their requested poses (this marks their colliders dirty).
+  const float dt = Time::fixedDeltaTime();
+  std::vector<Handle> bodies = bodies_;
+  for (Handle h : bodies) {
+    auto* b = Resolve<Rigidbody2D>(h);
+    if (!b || !b->isActiveAndEnabled()) continue;
+    Transform& t = b->transform();
+    if (b->hasMove_) {
+      t.SetPosition(b->requested_);
+      b->hasMove_ = false;
+    } else if (b->velocity.x != 0 || b->velocity.y != 0) {
+      t.SetPosition(t.position() + b->velocity * dt);
+    }
+    if (b->hasRotation_) {
+      t.SetRotation(b->requestedRotation_);
+      b->hasRotation_ = false;
+    }
+  }
+  // Moved colliders take their new poses.
+  std::vector<Handle> dirty;
+  dirty.swap(dirty_);
+  for (Handle h : dirty)
+    if (auto* c = Resolve<Collider2D>(h)) SyncNow(*c);
+
+  const std::vector<ContactBegin>& begins = world_.Step();
+  if (begins.empty()) return;
+  // Deliver after the step: both sides, to the collider's object and to its body's object.
+  std::vector<ContactBegin> contacts = begins;
+  std::vector<Component*> targets;
+  auto deliver = [&](uint64_t selfCollider, uint64_t selfBody, Collider2D& other) {
+    auto* self = Resolve<Collider2D>(Handle::FromPacked(selfCollider));
+    if (!self || !self->isActiveAndEnabled()) return;
+    GameObject* objects[2] = {self->gameObject(), Resolve<GameObject>(Handle::FromPacked(selfBody))};
+    if (objects[1] == objects[0]) objects[1] = nullptr;
+    for (GameObject* o : objects) {
+      if (!o) continue;
+      targets.clear();
+      for (auto& c : o->components()) targets.push_back(c.get());
+      Handle oh = o->GetHandle();
+      for (Component* c : targets) {
+        if (!HandleTable::Global().Resolve(oh)) break;
+        if (c->IsDead() || !c->isActiveAndEnabled() || !other.isActiveAndEnabled() || !self->isActiveAndEnabled()) continue;
+        c->OnTriggerContact(other);
+      }
+    }
+  };
+  for (const ContactBegin& cb : contacts) {
+    auto* a = Resolve<Collider2D>(Handle::FromPacked(cb.userA));
+    auto* b = Resolve<Collider2D>(Handle::FromPacked(cb.userB));
+    if (!a || !b || !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) continue;
+    deliver(cb.userA, cb.bodyA, *b);
+    a = Resolve<Collider2D>(Handle::FromPacked(cb.userA));
+    b = Resolve<Collider2D>(Handle::FromPacked(cb.userB));
+    if (!a || !b) continue;
+    deliver(cb.userB, cb.bodyB, *a);
+  }
+}
+
+int PhysicsSystem::OverlapCircle(Vec2 point, float radius, uint32_t layerMask, Collider2D** out, int capacity) {
+  if (capacity <= 0 || !out) return 0;
+  // Pending moves must be visible to the query.
+  std::vector<Handle> dirty;
+  dirty.swap(dirty_);
+  for (Handle h : dirty)
+    if (auto* c = Resolve<Collider2D>(h)) SyncNow(*c);
+  if (scratch_.size() < size_t(capacity)) scratch_.resize(size_t(capacity));
+  int n = world_.OverlapCircle(point, radius, layerMask, scratch_.data(), capacity);
+  int w = 0;
+  for (int i = 0; i < n; ++i) {
+    auto* c = Resolve<Collider2D>(Handle::FromPacked(world_.Desc(scratch_[size_t(i)]).userData));
+    if (c) out[w++] = c;
+  }
+  for (int i = w; i < capacity && i < n; ++i) out[i] = nullptr;
+  return w;
+}
+
+}  // namespace rb

@@ -1,0 +1,44 @@
+#pragma once
+// Glue between the engine's objects and the physics world: syncs moved colliders, moves
+// bodies, steps the world and delivers begin-contacts after the step.
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace rb {
+
+class Engine;
+class GameObject;
+class Collider2D;
+class Rigidbody2D;
+
+class PhysicsSystem {
+ public:
+  explicit PhysicsSystem(Engine& engine) : engine_(engine) {}
+
+  PhysicsWorld& world() { return world_; }
+
+  /// Colliders within `radius` of `point` on `layerMask`, written to `out` (at most `capacity`).
+  /// Returns the count. Allocates nothing once warmed up.
+  int OverlapCircle(Vec2 point, float radius, uint32_t layerMask, Collider2D** out, int capacity);
+
+  /// One physics step: bodies move, moved colliders sync, the world steps, contacts go out.
+  void Step();
+
+  // Called by the engine and the physics components.
+  void OnMoved(GameObject& object);
+  void AddBody(Rigidbody2D& body);
+  void RemoveBody(Rigidbody2D& body);
+  void MarkDirty(Collider2D& collider);
+  void SyncNow(Collider2D& collider);
+
+ private:
+  Engine& engine_;
+  PhysicsWorld world_;
+  std::vector<Handle> bodies_;
+  std::vector<Handle> dirty_;
+  std::vector<ColliderId> scratch_;
+};
+
+}  // namespace rb

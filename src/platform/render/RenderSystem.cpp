@@ -1,0 +1,168 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace rb {
+
+// ---------------------------------------------------------------- renderer base
+
+void Renderer::OnEnable() { Engine::Get().render().AddRenderer(*this); }
+void Renderer::OnDisable() {
+  visible_ = false;  // a hidden renderer is seen anew when shown again
+  Engine::Get().render().RemoveRenderer(*this);
+}
+
+// ---------------------------------------------------------------- sprite renderer
+
+Vec2 SpriteRenderer::LocalSize() const {
+  if (drawSize.x > 0 && drawSize.y > 0) return drawSize;
+  return sprite ? sprite->WorldSize() : Vec2{0, 0};
+}
+
+bool SpriteRenderer::GetWorldBounds(Rect& out) const {
+  if (!sprite) return false;
+  Vec2 size = LocalSize();
+  Vec2 pivot = (drawSize.x > 0) ? Vec2{0.5f, 0.5f} : sprite->pivot;
+  Vec2 lo{-pivot.x * size.x, -pivot.y * size.y};
+  Vec2 hi{lo.x + size.x, lo.y + size.y};
+  const Affine& m = transform().WorldMatrix();
+  Vec2 corners[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
+  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (auto& c : corners) {
+    minX = std::min(minX, c.x);
+    maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y);
+    maxY = std::max(maxY, c.y);
+  }
+  out = {minX, minY, maxX - minX, maxY - minY};
+  return true;
+}
+
+// ---------------------------------------------------------------- camera
+
+void Camera::OnEnable() { Engine::Get().render().AddCamera(*this); }
+void Camera::OnDisable() { Engine::Get().render().RemoveCamera(*this); }
+
+float Camera::aspect() const {
+  Engine& e = Engine::Get();
+  return float(e.screenWidth()) / float(e.screenHeight());
+}
+
+Rect Camera::ViewRect() const {
+  float h = orthographicSize * 2, w = h * aspect();
+  Vec2 c = transform().position();
+  return {c.x - w / 2, c.y - h / 2, w, h};
+}
+
+Vec2 Camera::WorldToViewportPoint(Vec2 world) const {
+  Rect v = ViewRect();
+  return {(world.x - v.x) / v.w, (world.y - v.y) / v.h};
+}
+
+Vec2 Camera::ViewportToWorldPoint(Vec2 vp) const {
+  Rect v = ViewRect();
+  return {v.x + vp.x * v.w, v.y + vp.y * v.h};
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec2 world) const {
+  Engine& e = Engine::Get();
+  Vec2 vp = WorldToViewportPoint(world);
+  return {vp.x * float(e.screenWidth()), (1.0f - vp.y) * float(e.screenHeight())};
+}
+
+Vec2 Camera::ScreenToWorldPoint(Vec2 screen) const {
+  Engine& e = Engine::Get();
+  return ViewportToWorldPoint({screen.x / float(e.screenWidth()), 1.0f - screen.y / float(e.screenHeight())});
+}
+
+float Camera::UnitsPerPixel() const { return orthographicSize * 2 / float(Engine::Get().screenHeight()); }
+
+Camera* Camera::main() {
+  Engine* e = Engine::Current();
+  return e ? e->render().mainCamera() : nullptr;
+}
+
+// ---------------------------------------------------------------- system
+
+void RenderSystem::AddRenderer(Renderer& r) {
+  r.slot_ = int32_t(renderers_.size());
+  renderers_.push_back(&r);
+}
+void RenderSystem::RemoveRenderer(Renderer& r) {
+  if (r.slot_ >= 0 && size_t(r.slot_) < renderers_.size() && renderers_[size_t(r.slot_)] == &r) {
+    renderers_[size_t(r.slot_)] = nullptr;
+    ++holes_;
+  }
+  r.slot_ = -1;
+}
+void RenderSystem::Compact() {
+  if (holes_ == 0) return;
+  size_t w = 0;
+  for (size_t i = 0; i < renderers_.size(); ++i) {
+    if (!renderers_[i]) continue;
+    renderers_[w] = renderers_[i];
+    renderers_[w]->slot_ = int32_t(w);
+    ++w;
+  }
+  renderers_.resize(w);
+  holes_ = 0;
+}
+void RenderSystem::AddCamera(Camera& c) { cameras_.push_back(&c); }
+void RenderSystem::RemoveCamera(Camera& c) { cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), &c), cameras_.end()); }
+
+Camera* RenderSystem::mainCamera() const {
+  for (Camera* c : cameras_)
+    if (c->gameObject()->CompareTag("MainCamera")) return c;
+  return cameras_.empty() ? nullptr : cameras_.front();
+}
+
+void RenderSystem::LateWork() {
+  for (size_t i = 0; i < lateWork_.size(); ++i) lateWork_[i]();
+}
+
+void RenderSystem::UpdateVisibility() {
+  Compact();
+  Camera* cam = mainCamera();
+  if (!cam) return;
+  Rect view = cam->ViewRect();
+  std::vector<Handle> changed;
+  for (Renderer* r : renderers_) {
+    Rect b;
+    bool visible = r->GetWorldBounds(b) && b.x <= view.x + view.w && b.x + b.w >= view.x && b.y <= view.y + view.h &&
+                   b.y + b.h >= view.y;
+    if (visible != r->visible_) {
+      r->visible_ = visible;
+      changed.push_back(r->GetHandle());
+    }
+  }
+  // Hooks run after the scan: they may hide or move renderers.
+  for (Handle h : changed) {
+    auto* r = static_cast<Renderer*>(HandleTable::Global().Resolve(h));
+    if (!r || !r->isActiveAndEnabled()) continue;
+    GameObject* o = r->gameObject();
+    std::vector<Component*> comps;
+    for (auto& c : o->components()) comps.push_back(c.get());
+    bool visible = r->visible_;
+    for (Component* c : comps) {
+      if (c->IsDead() || !c->isActiveAndEnabled()) continue;
+      if (visible) c->OnBecameVisible();
+      else c->OnBecameInvisible();
+    }
+  }
+}
+
+std::vector<Renderer*> RenderSystem::SortedRenderers() const {
+  std::vector<Renderer*> out;
+  out.reserve(renderers_.size());
+  for (Renderer* r : renderers_)
+    if (r) out.push_back(r);
+  std::stable_sort(out.begin(), out.end(), [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+}  // namespace rb

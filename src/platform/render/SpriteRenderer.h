@@ -1,0 +1,35 @@
+#pragma once
+// Draws one sprite at its object's world position, rotation and scale.
+#include <memory>
+
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+
+namespace rb {
+
+/// Per-renderer material values: a texture offset (scrolling) and tiling, plus a free float
+/// (the dissolve cut-off of some scene objects).
+struct Material {
+  Vec2 textureOffset{0, 0};
+  Vec2 tiling{1, 1};
+  float cutoff = 0.0f;
+};
+
+class SpriteRenderer : public Renderer {
+ public:
+  std::shared_ptr<Sprite> sprite;
+  Color color = Color::White();
+  bool flipX = false, flipY = false;
+  Material material;
+  /// When set (> 0), the sprite is drawn at this world size instead of its natural size
+  /// (before the object's scale), repeating the texture by `material.tiling`.
+  Vec2 drawSize{0, 0};
+  /// Additive blending (glows, light rays).
+  bool additive = false;
+
+  /// The size drawn before the object's scale.
+  Vec2 LocalSize() const;
+  bool GetWorldBounds(Rect& out) const override;
+};
+
+}  // namespace rb

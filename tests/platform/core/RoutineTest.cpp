@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/HeadlessHost.h"
+#include "platform/core/Log.h"
+
+namespace rb {
+namespace {
+
+struct Runner : Behaviour {
+  std::vector<std::string> log;
+  Routine Waits(double game, double real) {
+    log.push_back("begin");
+    co_await Wait::GameSeconds(game);
+    log.push_back("game");
+    co_await Wait::RealSeconds(real);
+    log.push_back("real");
+  }
+  Routine Child(int n) {
+    co_await Wait::NextFrame{};
+    log.push_back("child" + std::to_string(n));
+  }
+  Routine Parent() {
+    log.push_back("parent");
+    co_await Child(1);
+    co_await Child(2);
+    log.push_back("parent done");
+  }
+  Routine Tenths(int* count) {
+    for (int i = 0; i < 10; ++i) {
+      co_await Wait::GameSeconds(0.1);
+      ++*count;
+    }
+  }
+  Routine Throws() {
+    co_await Wait::NextFrame{};
+    throw std::runtime_error("boom");
+  }
+  Routine HidesItself() {
+    co_await Wait::NextFrame{};
+    gameObject()->SetActive(false);
+    log.push_back("after hide");  // this frame still finishes; the routine is ended at its next wait
+    co_await Wait::NextFrame{};
+    log.push_back("never");
+  }
+};
+
+struct Fixture {
+  HeadlessHost host;
+  GameObject* o = host.engine().CreateObject("runner");
+  Runner* r = o->AddComponent<Runner>();
+};
+
+TEST(EngineRoutines, RunToTheFirstWaitAtOnceThenAtTheirTime) {
+  Fixture f;
+  f.r->StartRoutine(f.r->Waits(0.5, 0.5));
+  EXPECT_EQ(f.r->log, std::vector<std::string>{"begin"});
+  f.host.Run(0.49, 100);
+  EXPECT_EQ(f.r->log.size(), 1u);
+  f.host.Run(0.02, 100);
+  EXPECT_EQ(f.r->log.back(), "game");
+  f.host.Run(0.5, 100);
+  EXPECT_EQ(f.r->log.back(), "real");
+  EXPECT_EQ(f.r->RunningRoutines(), 0);
+}
+
+TEST(EngineRoutines, TimeScaleDecidesGameWaitsAndPhysicsStepsNotRealWaits) {
+  struct Case {
+    float scale;
+    bool gameDone, realDone;
+    int physicsSteps;  // in 1 real second
+  };
+  const Case cases[] = {{0.0f, false, true, 0}, {1.0f, true, true, 50}, {2.0f, true, true, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    HeadlessHost host;
+    struct Stepper : Runner {
+      int steps = 0;
+      void OnPhysicsStep() override { ++steps; }
+    };
+    auto* gameWaiter = host.engine().CreateObject("g")->AddComponent<Stepper>();
+    auto* realWaiter = host.engine().CreateObject("r")->AddComponent<Runner>();
+    host.Step(0.0);  // start hooks
+    Time::SetTimeScale(c.scale);
+    gameWaiter->StartRoutine(gameWaiter->Waits(0.6, 0));
+    realWaiter->StartRoutine(realWaiter->Waits(0, 0.6));
+    host.Run(1.0, 50);
+    EXPECT_EQ(gameWaiter->log.size() >= 2, c.gameDone);
+    EXPECT_EQ(realWaiter->log.size() >= 3, c.realDone);
+    EXPECT_EQ(gameWaiter->steps, c.physicsSteps);
+  }
+}
+
+TEST(EngineRoutines, TenShortWaitsEndOnTime) {
+  Fixture f;
+  int count = 0;
+  f.r->StartRoutine(f.r->Tenths(&count));
+  f.host.Run(0.99, 100);
+  EXPECT_EQ(count, 9);
+  f.host.Run(0.01, 100);
+  EXPECT_EQ(count, 10) << "integer ticks: ten 0.1 s waits end exactly at 1 s";
+}
+
+TEST(EngineRoutines, AwaitingARoutineRunsItAsAChild) {
+  Fixture f;
+  f.r->StartRoutine(f.r->Parent());
+  f.host.Run(0.1);
+  EXPECT_EQ(f.r->log, (std::vector<std::string>{"parent", "child1", "child2", "parent done"}));
+  EXPECT_EQ(f.host.engine().scheduler().LiveRoutines(), 0u);
+}
+
+TEST(EngineRoutines, HidingStopsRoutinesButNotDelayedCalls) {
+  Fixture f;
+  int calls = 0;
+  f.r->StartRoutine(f.r->Waits(1, 0));
+  f.r->Invoke("Late", 0.5f, [&] { ++calls; });
+  f.o->SetActive(false);
+  EXPECT_EQ(f.r->RunningRoutines(), 0);
+  EXPECT_TRUE(f.r->IsInvoking("Late"));
+  f.host.Run(1.0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(f.r->log.size(), 1u);
+}
+
+TEST(EngineRoutines, DisablingABehaviourDoesNotStopItsRoutines) {
+  Fixture f;
+  f.r->StartRoutine(f.r->Waits(0.1, 0));
+  f.r->SetEnabled(false);
+  f.host.Run(0.2);
+  EXPECT_EQ(f.r->log.back(), "real");
+}
+
+TEST(EngineRoutines, ARoutineThatHidesItsObjectEndsAtItsNextWait) {
+  Fixture f;
+  f.r->StartRoutine(f.r->HidesItself());
+  f.host.Run(0.1);
+  EXPECT_EQ(f.r->log, std::vector<std::string>{"after hide"});
+  EXPECT_EQ(f.host.engine().scheduler().LiveRoutines(), 0u);
+}
+
+TEST(EngineRoutines, StartingOnAHiddenObjectRunsNothingAndSaysSo) {
+  Fixture f;
+  f.o->SetActive(false);
+  std::string error;
+  Log::SetListener([&](LogLevel l, std::string_view s) {
+    if (l == LogLevel::Error) error = std::string(s);
+  });
+  EXPECT_FALSE(f.r->StartRoutine(f.r->Waits(0.1, 0)));
+  Log::SetListener({});
+  EXPECT_TRUE(f.r->log.empty());
+  EXPECT_NE(error.find("hidden"), std::string::npos);
+}
+
+TEST(EngineRoutines, AnExceptionEndsOnlyThatRoutine) {
+  Fixture f;
+  int errors = 0;
+  Log::SetListener([&](LogLevel l, std::string_view) { errors += l == LogLevel::Error; });
+  f.r->StartRoutine(f.r->Throws());
+  f.r->StartRoutine(f.r->Waits(0.2, 0));
+  f.host.Run(0.3);
+  Log::SetListener({});
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(f.r->log.back(), "real");
+}
+
+TEST(EngineRoutines, StopOneStopAllAndDestroyEndRoutines) {
+  Fixture f;
+  RoutineHandle a = f.r->StartRoutine(f.r->Waits(1, 0));
+  f.r->StartRoutine(f.r->Waits(1, 0));
+  EXPECT_EQ(f.r->RunningRoutines(), 2);
+  f.r->StopRoutine(a);
+  EXPECT_EQ(f.r->RunningRoutines(), 1);
+  f.r->StopAllRoutines();
+  EXPECT_EQ(f.r->RunningRoutines(), 0);
+  f.r->StartRoutine(f.r->Waits(1, 0));
+  f.r->Invoke("x", 1, [] { FAIL() << "a destroyed behaviour's delayed call ran"; });
+  f.host.engine().DestroyImmediate(f.o);
+  EXPECT_EQ(f.host.engine().scheduler().LiveRoutines(), 0u);
+  f.host.Run(1.5);
+}
+
+TEST(EngineDelayedCalls, CancelByNameAndRepeat) {
+  Fixture f;
+  int a = 0, b = 0, rep = 0;
+  f.r->Invoke("A", 0.2f, [&] { ++a; });
+  f.r->Invoke("B", 0.2f, [&] { ++b; });
+  f.r->InvokeRepeating("R", 0.1f, 0.1f, [&] { ++rep; });
+  f.r->CancelInvoke("A");
+  EXPECT_FALSE(f.r->IsInvoking("A"));
+  EXPECT_TRUE(f.r->IsInvoking("B"));
+  f.host.Run(0.5, 100);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(rep, 5);
+  Time::SetTimeScale(0);
+  f.host.Run(1, 100);
+  EXPECT_EQ(rep, 5) << "delayed calls count game time";
+}
+
+}  // namespace
+}  // namespace rb

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/HeadlessHost.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "support/Probe.h"
+
+namespace rb {
+namespace {
+
+// A fish: a rigid body on the root, a trigger circle on its body child; and a food dot.
+struct World {
+  test::Journal j;
+  HeadlessHost host;
+  Engine& e = host.engine();
+  GameObject* fish = e.CreateObject("fish");
+  GameObject* body = e.CreateObject("body", &fish->transform());
+  GameObject* dot = e.CreateObject("dot");
+  test::Probe* rootProbe = fish->AddComponent<test::Probe>(j, "root");
+  test::Probe* bodyProbe = body->AddComponent<test::Probe>(j, "body");
+  test::Probe* dotProbe = dot->AddComponent<test::Probe>(j, "dot");
+  Rigidbody2D* rb = fish->AddComponent<Rigidbody2D>();
+  CircleCollider2D* bodyCol = body->AddComponent<CircleCollider2D>();
+  CircleCollider2D* dotCol = dot->AddComponent<CircleCollider2D>();
+  World() {
+    dot->transform().SetPosition({5, 0});
+    dotCol->radius = 0.25f;
+    host.Step(0.02);
+  }
+};
+
+TEST(PhysicsContacts, ReachTheColliderObjectAndTheBodyObjectOnceAfterTheStep) {
+  World w;
+  EXPECT_TRUE(w.rootProbe->contacts.empty());
+  w.rb->MovePosition({4.5f, 0});
+  w.host.Step(0.02);
+  EXPECT_EQ(w.rootProbe->contacts, std::vector<std::string>{"dot"});
+  EXPECT_EQ(w.bodyProbe->contacts, std::vector<std::string>{"dot"});
+  EXPECT_EQ(w.dotProbe->contacts, std::vector<std::string>{"body"});
+  EXPECT_NEAR(w.fish->transform().position().x, 4.5f, 1e-5);
+  w.host.Run(0.5, 50);
+  EXPECT_EQ(w.rootProbe->contacts.size(), 1u) << "an overlap begins once";
+}
+
+TEST(PhysicsContacts, ShowingAnObjectAgainWhileOverlappingReportsAnew) {
+  World w;
+  w.rb->MovePosition({5, 0});
+  w.host.Step(0.02);
+  ASSERT_EQ(w.bodyProbe->contacts.size(), 1u);
+  w.dot->SetActive(false);
+  w.host.Step(0.02);
+  w.dot->SetActive(true);
+  w.host.Step(0.02);
+  EXPECT_EQ(w.bodyProbe->contacts.size(), 2u);
+}
+
+TEST(PhysicsContacts, AHookMayHideOrDestroyWhatItTouched) {
+  struct Eater : Behaviour {
+    bool destroy;
+    explicit Eater(bool d) : destroy(d) {}
+    void OnTriggerContact(Collider2D& other) override {
+      if (destroy) Engine::Get().DestroyImmediate(other.gameObject());
+      else other.gameObject()->SetActive(false);
+    }
+  };
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy);
+    World w;
+    w.fish->AddComponent<Eater>(destroy);
+    GameObject* dot2 = w.e.CreateObject("dot2");
+    dot2->AddComponent<CircleCollider2D>()->radius = 0.25f;
+    dot2->transform().SetPosition({5.1f, 0});
+    Ref<GameObject> ref(w.dot), ref2(dot2);
+    w.host.Step(0.02);
+    w.rb->MovePosition({5, 0});
+    w.host.Step(0.02);
+    w.host.Step(0.02);
+    // Both dots were touched in the same step; each is eaten exactly once.
+    EXPECT_FALSE(ref && ref->activeInHierarchy());
+    EXPECT_FALSE(ref2 && ref2->activeInHierarchy());
+    EXPECT_EQ(bool(ref), !destroy);
+  }
+}
+
+TEST(PhysicsContacts, NoStepsAndNoContactsWhileTheTimeScaleIsZero) {
+  World w;
+  Time::SetTimeScale(0);
+  w.rb->MovePosition({5, 0});
+  w.host.Run(0.5);
+  EXPECT_TRUE(w.bodyProbe->contacts.empty());
+  Time::SetTimeScale(1);
+  w.host.Step(0.02);
+  EXPECT_EQ(w.bodyProbe->contacts.size(), 1u);
+}
+
+TEST(PhysicsQueries, CircleQueryHonoursMaskAndNeverOverfillsItsBuffer) {
+  HeadlessHost host;
+  Engine& e = host.engine();
+  for (int i = 0; i < 12; ++i) {
+    GameObject* o = e.CreateObject("f" + std::to_string(i));
+    o->layer = i % 2 ? 8 : 9;
+    o->AddComponent<CircleCollider2D>();
+    o->transform().SetPosition({float(i) * 0.1f, 0});
+  }
+  Collider2D* buffer[5] = {};
+  EXPECT_EQ(e.physics().OverlapCircle({0, 0}, 10, 1u << 8, buffer, 5), 5);
+  for (Collider2D* c : buffer) EXPECT_EQ(c->gameObject()->layer, 8);
+  EXPECT_EQ(e.physics().OverlapCircle({0, 0}, 10, 1u << 3, buffer, 5), 0);
+  EXPECT_EQ(e.physics().OverlapCircle({100, 0}, 10, ~0u, buffer, 5), 0);
+}
+
+TEST(PhysicsQueries, ScaleGrowsTheCollider) {
+  HeadlessHost host;
+  Engine& e = host.engine();
+  GameObject* o = e.CreateObject("big");
+  o->AddComponent<CircleCollider2D>()->radius = 0.5f;
+  Collider2D* buffer[1];
+  EXPECT_EQ(e.physics().OverlapCircle({2, 0}, 0.1f, ~0u, buffer, 1), 0);
+  o->transform().SetLocalScale({5, 5});
+  EXPECT_EQ(e.physics().OverlapCircle({2, 0}, 0.1f, ~0u, buffer, 1), 1);
+}
+
+}  // namespace
+}  // namespace rb
