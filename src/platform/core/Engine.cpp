@@ -390,6 +390,7 @@ void Engine::Frame(double realDeltaSeconds) {
   inFrame_ = true;
   // 1. Platform events: input state, focus changes, service callbacks.
   if (pollHook) pollHook();
+  for (auto& work : frameStartWork_) work();
 
   // 2. Clock: real delta (clamped), game delta = real delta x time scale.
   double real = std::clamp(realDeltaSeconds, 0.0, Clock::kMaxFrameDelta);

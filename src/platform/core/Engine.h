@@ -87,6 +87,8 @@ class Engine {
   std::function<void()> drawHook;
   /// Platform work at the start of the frame (events, service callbacks), set by the host.
   std::function<void()> pollHook;
+  /// More platform work for phase 1 (service pumps), run after `pollHook` in the order added.
+  void AddFrameStartWork(std::function<void()> work) { frameStartWork_.push_back(std::move(work)); }
   /// Focus changes reach OnFocusChanged hooks of every active behaviour.
   void SetFocus(bool focused);
   bool focused() const { return focused_; }
@@ -141,6 +143,7 @@ class Engine {
   int buildDepth_ = 0;
   size_t holes_ = 0;
 
+  std::vector<std::function<void()>> frameStartWork_;
   std::vector<SceneDef> buildList_;
   int activeScene_ = -1;
   int sceneId_ = 0;

@@ -188,8 +188,9 @@ void Scheduler::RunDue() {
   for (auto& c : calls_)
     if (c.due <= gameTicks && c.queuedFrame < frame) due.push_back({c.due, c.id});
   std::sort(due.begin(), due.end());
-  for (auto& [when, id] : due) {
-    auto it = std::find_if(calls_.begin(), calls_.end(), [&](const DelayedCall& c) { return c.id == id; });
+  for (const auto& entry : due) {
+    const uint64_t id = entry.second;  // a plain local: clang 14 cannot capture bindings
+    auto it = std::find_if(calls_.begin(), calls_.end(), [id](const DelayedCall& c) { return c.id == id; });
     if (it == calls_.end()) continue;
     if (!HandleTable::Global().Resolve(it->owner)) {
       calls_.erase(it);

@@ -43,6 +43,35 @@ bool SpriteRenderer::GetWorldBounds(Rect& out) const {
   return true;
 }
 
+void SpriteRenderer::Emit(DrawList& out, const ViewTransform& view) const {
+  if (!sprite || color.a <= 0) return;
+  Vec2 size = LocalSize();
+  Vec2 pivot = (drawSize.x > 0) ? Vec2{0.5f, 0.5f} : sprite->pivot;
+  Vec2 lo{-pivot.x * size.x, -pivot.y * size.y};
+  Vec2 hi{lo.x + size.x, lo.y + size.y};
+  const Affine& m = transform().WorldMatrix();
+  DrawQuad& q = out.AddQuad();
+  q.sprite = sprite;
+  q.color = color;
+  q.blend = additive ? BlendMode::Additive : BlendMode::Alpha;
+  // Corners: top-left, top-right, bottom-right, bottom-left of the texture.
+  Vec2 local[4] = {{lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}, {lo.x, lo.y}};
+  for (int i = 0; i < 4; ++i) q.corners[i] = view.WorldToScreen(m.Apply(local[i]));
+  float u0 = material.textureOffset.x, v0 = -material.textureOffset.y;
+  float uw = material.tiling.x, vh = material.tiling.y;
+  if (flipX) {
+    u0 += uw;
+    uw = -uw;
+  }
+  if (flipY) {
+    v0 += vh;
+    vh = -vh;
+  }
+  q.uv = {u0, v0, uw, vh};
+  q.repeat = material.tiling.x != 1 || material.tiling.y != 1 || material.textureOffset.x != 0 ||
+             material.textureOffset.y != 0;
+}
+
 // ---------------------------------------------------------------- camera
 
 void Camera::OnEnable() { Engine::Get().render().AddCamera(*this); }
@@ -154,6 +183,40 @@ void RenderSystem::UpdateVisibility() {
       else c->OnBecameInvisible();
     }
   }
+}
+
+ViewTransform RenderSystem::CurrentView() const {
+  ViewTransform v;
+  v.screenWidth = engine_.screenWidth();
+  v.screenHeight = engine_.screenHeight();
+  if (Camera* cam = mainCamera()) {
+    v.view = cam->ViewRect();
+  } else {
+    v.view = {-float(v.screenWidth) / 200, -float(v.screenHeight) / 200, float(v.screenWidth) / 100,
+              float(v.screenHeight) / 100};
+  }
+  return v;
+}
+
+void RenderSystem::BuildDrawList(DrawList& out) {
+  out.Clear();
+  Compact();
+  Camera* cam = mainCamera();
+  out.clearColor = cam ? cam->backgroundColor : Color::Black();
+  ViewTransform view = CurrentView();
+  Rect v = view.view;
+  // Cull first, then sort only what is in view: the arena holds far more than the screen.
+  std::vector<Renderer*> inView;
+  for (Renderer* r : renderers_) {
+    Rect b;
+    if (!r || !r->GetWorldBounds(b)) continue;
+    if (b.x > v.x + v.w || b.x + b.w < v.x || b.y > v.y + v.h || b.y + b.h < v.y) continue;
+    inView.push_back(r);
+  }
+  std::stable_sort(inView.begin(), inView.end(),
+                   [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Renderer* r : inView) r->Emit(out, view);
+  for (auto& overlay : overlays_) overlay(out);
 }
 
 std::vector<Renderer*> RenderSystem::SortedRenderers() const {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Renderer.h"
 
 namespace rb {
 
@@ -28,6 +30,13 @@ class RenderSystem {
   /// Phase 8: renderers entering or leaving the main camera's view tell their object.
   void UpdateVisibility();
 
+  /// Screen overlays (the UI) drawn after the world, in the order they were added.
+  void AddOverlay(std::function<void(DrawList&)> emit) { overlays_.push_back(std::move(emit)); }
+  /// The whole frame for the backend: clear colour from the main camera, world renderers back
+  /// to front, then overlays.
+  void BuildDrawList(DrawList& out);
+  ViewTransform CurrentView() const;
+
   /// Live renderers sorted back to front (stable by enable order), for the backend.
   std::vector<Renderer*> SortedRenderers() const;
   size_t RendererCount() const { return renderers_.size() - holes_; }
@@ -39,6 +48,7 @@ class RenderSystem {
   size_t holes_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<std::function<void()>> lateWork_;
+  std::vector<std::function<void(DrawList&)>> overlays_;
 };
 
 }  // namespace rb

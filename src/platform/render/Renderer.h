@@ -8,6 +8,18 @@
 
 namespace rb {
 
+struct DrawList;
+
+/// Maps world units to screen pixels for one frame (camera view, window size).
+struct ViewTransform {
+  Rect view;  // world rectangle in view, x, y lower-left
+  int screenWidth = 1280, screenHeight = 720;
+  float PixelsPerUnit() const { return float(screenHeight) / view.h; }
+  Vec2 WorldToScreen(Vec2 p) const {
+    return {(p.x - view.x) / view.w * float(screenWidth), (1.0f - (p.y - view.y) / view.h) * float(screenHeight)};
+  }
+};
+
 class Renderer : public Component {
  public:
   /// Drawn back to front by this value (ties: the order renderers were enabled).
@@ -15,6 +27,9 @@ class Renderer : public Component {
 
   /// World-space axis-aligned bounds; false when there is nothing to draw.
   virtual bool GetWorldBounds(Rect& out) const = 0;
+  /// Appends what it draws this frame, in screen pixels. Called only while enabled and active,
+  /// back to front in sorting order.
+  virtual void Emit(DrawList& out, const ViewTransform& view) const = 0;
   /// Whether the camera saw it at the last visibility check.
   bool isVisible() const { return visible_; }
 

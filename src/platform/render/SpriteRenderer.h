@@ -30,6 +30,7 @@ class SpriteRenderer : public Renderer {
   /// The size drawn before the object's scale.
   Vec2 LocalSize() const;
   bool GetWorldBounds(Rect& out) const override;
+  void Emit(DrawList& out, const ViewTransform& view) const override;
 };
 
 }  // namespace rb
