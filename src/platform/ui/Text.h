@@ -1,0 +1,41 @@
+#pragma once
+// A UI text label. The backend lays out and rasterises the run; this side only says where, how
+// big and in which style.
+#include <string>
+
+#include "platform/render/DrawList.h"
+#include "platform/ui/Graphic.h"
+
+namespace rb {
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }  // labels over other widgets should not swallow presses
+
+  std::string text;  ///< UTF-8
+  /// Canvas units; drawn at this × the canvas scale (and the Transform scales) in pixels.
+  float fontSize = 24.0f;
+  TextAlign alignment = TextAlign::MiddleCenter;
+  bool bold = false;
+  bool wrap = true;
+  /// Outline width in canvas units, 0 for none.
+  float outlineWidth = 0.0f;
+  Color outlineColor = Color::Black();
+  /// Shadow offset in canvas units (y up), zero for none.
+  Vec2 shadowOffset{0, 0};
+  Color shadowColor{0, 0, 0, 0.5f};
+
+  void EmitGraphic(DrawList& out, const UiDrawContext& ctx) const override;
+
+ private:
+  friend class InputField;
+  // An input field that owns this label draws its caret right after the text.
+  struct Caret {
+    bool visible = false;
+    Color color = Color::Black();
+    float width = 2.0f;  // canvas units
+  };
+  Caret caret_;
+};
+
+}  // namespace rb

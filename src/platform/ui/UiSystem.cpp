@@ -1,0 +1,375 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace rb {
+
+namespace {
+
+struct Entry {
+  const Engine* engine;
+  std::weak_ptr<UiSystem> system;
+};
+// The systems are owned by the late-work and overlay closures they hand the render system, so
+// they die with it; an expired entry for a reused engine address is simply replaced.
+std::vector<Entry>& Registry() {
+  static std::vector<Entry> registry;
+  return registry;
+}
+
+Rect Bounds(const Affine& m, Rect r) {
+  const Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}),
+                     m.Apply({r.x, r.y + r.h})};
+  float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+  for (auto& q : p) {
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& v, T* value) {
+  v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+}  // namespace
+
+UiSystem* UiSystem::Find(const Engine& engine) {
+  for (auto& e : Registry())
+    if (e.engine == &engine)
+      if (auto s = e.system.lock()) return s.get();
+  return nullptr;
+}
+
+UiSystem& UiSystem::Of(Engine& engine) {
+  if (UiSystem* s = Find(engine)) return *s;
+  auto& registry = Registry();
+  registry.erase(std::remove_if(registry.begin(), registry.end(), [](const Entry& e) { return e.system.expired(); }),
+                 registry.end());
+  auto system = std::make_shared<UiSystem>(engine);
+  engine.render().AddLateWork([system] { system->LateWork(); });
+  engine.render().AddOverlay([system](DrawList& out) { system->DrawOverlay(out); });
+  registry.push_back({&engine, system});
+  return *system;
+}
+
+// ---------------------------------------------------------------- registration
+
+void UiSystem::AddCanvas(Canvas& c) {
+  if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+}
+
+void UiSystem::RemoveCanvas(Canvas& c) {
+  EraseValue(canvases_, &c);
+  EraseValue(screenOrder_, &c);
+  EraseValue(worldOrder_, &c);
+}
+
+void UiSystem::AddSelectable(Selectable& s) {
+  if (std::find(selectables_.begin(), selectables_.end(), &s) == selectables_.end()) selectables_.push_back(&s);
+}
+
+void UiSystem::RemoveSelectable(Selectable& s) {
+  EraseValue(selectables_, &s);
+  std::replace(updateScratch_.begin(), updateScratch_.end(), &s, static_cast<Selectable*>(nullptr));
+  if (selected_.Get() == &s) selected_.Reset();
+}
+
+bool UiSystem::InputAllowed() const { return EventSystem::InputAllowed(); }
+
+Selectable* UiSystem::selected() const { return selected_.Get(); }
+
+void UiSystem::Select(Selectable* s) {
+  Selectable* old = selected_.Get();
+  if (old == s) return;
+  selected_ = s;
+  if (old && old->isActiveAndEnabled()) old->OnDeselect();
+}
+
+InputField* UiSystem::focusedField() const {
+  auto* f = dynamic_cast<InputField*>(selected_.Get());
+  return f && f->isFocused() && f->isActiveAndEnabled() ? f : nullptr;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void UiSystem::LateWork() {
+  // Layout first, so input hits what this frame's behaviours arranged.
+  Layout();
+  if (InputAllowed()) {
+    ProcessPointers();
+    if (InputField* f = focusedField()) f->ProcessKeys(engine_.input());
+  } else {
+    CancelAll();
+  }
+  UpdateWidgets();
+  // Again, so the frame draws the handle, fill and press scale that input just set.
+  Layout();
+}
+
+void UiSystem::Layout() {
+  ++pass_;
+  // Joystick touch areas are hit regions without a graphic; find them before the walk.
+  touchAreas_.clear();
+  for (Selectable* s : selectables_)
+    if (auto* j = dynamic_cast<Joystick*>(s))
+      if (RectTransform* area = j->touchArea.Get()) touchAreas_.push_back({area, j});
+
+  screenOrder_.clear();
+  worldOrder_.clear();
+  for (Canvas* c : canvases_) {
+    // A canvas inside another canvas's tree is drawn as part of that tree.
+    c->root_ = true;
+    for (Transform* p = c->transform().parent(); p; p = p->parent())
+      if (auto* outer = p->gameObject()->GetComponent<Canvas>(); outer && outer->isActiveAndEnabled()) {
+        c->root_ = false;
+        break;
+      }
+    if (!c->root_) {
+      c->nodes_.clear();
+      continue;
+    }
+    (c->renderMode == RenderMode::ScreenSpace ? screenOrder_ : worldOrder_).push_back(c);
+  }
+  const auto order = [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->sequence_ < b->sequence_;
+  };
+  std::sort(screenOrder_.begin(), screenOrder_.end(), order);
+  std::sort(worldOrder_.begin(), worldOrder_.end(), order);
+  for (Canvas* c : screenOrder_) LayoutCanvas(*c);
+  for (Canvas* c : worldOrder_) LayoutCanvas(*c);
+}
+
+void UiSystem::LayoutCanvas(Canvas& c) {
+  c.nodes_.clear();
+  RectTransform* root = c.rectTransform();
+  if (!root) {
+    if (!c.warned_) Log::Error("canvas \"{}\" has no RectTransform; add one (RectTransform::CreateObject)", c.gameObject()->name);
+    c.warned_ = true;
+    return;
+  }
+  Vec2 size;
+  if (c.renderMode == RenderMode::ScreenSpace) {
+    const int w = engine_.screenWidth(), h = engine_.screenHeight();
+    c.scaleFactor_ = c.ComputeScaleFactor(w, h);
+    size = {float(w) / c.scaleFactor_, float(h) / c.scaleFactor_};
+    const float sf = c.scaleFactor_;
+    // Canvas units are y up from the window's lower-left corner; pixels are y down.
+    c.rootToScreen_ = Affine{sf, 0, 0, -sf, root->pivot.x * size.x * sf, float(h) - root->pivot.y * size.y * sf};
+  } else {
+    c.scaleFactor_ = 1.0f;
+    size = {std::max(0.0f, root->sizeDelta.x), std::max(0.0f, root->sizeDelta.y)};
+    c.rootToScreen_ = c.WorldRootToScreen(engine_.render().CurrentView());
+  }
+  root->rect_ = {-root->pivot.x * size.x, -root->pivot.y * size.y, size.x, size.y};
+  root->toRoot_ = Affine{};
+  Visit(c, *root, GroupState{});
+}
+
+void UiSystem::Visit(Canvas& c, RectTransform& rt, GroupState group) {
+  GameObject* go = rt.gameObject();
+  if (auto* g = go->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+    group.alpha *= math::Clamp01(g->alpha);
+    group.interactable = group.interactable && g->interactable;
+    group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+  }
+  if (auto* s = go->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) {
+    s->groupInteractable_ = group.interactable;
+    group.receiver = s->GetHandle();
+  }
+  rt.toScreen_ = c.rootToScreen_ * rt.toRoot_;
+  rt.screenRect_ = Bounds(rt.toScreen_, rt.rect_);
+  rt.layoutPass_ = pass_;
+
+  Canvas::Node node;
+  node.rect = rt.GetHandle();
+  node.alpha = group.alpha;
+  node.receiver = group.receiver;
+  if (auto* g = go->GetComponent<Graphic>(); g && g->isActiveAndEnabled()) {
+    node.graphic = g->GetHandle();
+    node.hittable = g->raycastTarget && group.blocksRaycasts;
+  }
+  for (auto& [area, joystick] : touchAreas_)
+    if (area == &rt && group.blocksRaycasts) {
+      node.hittable = true;
+      node.receiver = joystick->GetHandle();
+    }
+  c.nodes_.push_back(node);
+
+  const Vec2 plo{rt.rect_.x, rt.rect_.y}, psize{rt.rect_.w, rt.rect_.h};
+  for (Transform* child : go->transform().children()) {
+    GameObject* co = child->gameObject();
+    if (!co->activeInHierarchy() || co->IsDead()) continue;
+    auto* crt = co->GetComponent<RectTransform>();
+    if (!crt) {
+      if (!c.warned_) Log::Error("UI object \"{}\" has no RectTransform; it and its children are not drawn", co->name);
+      c.warned_ = true;
+      continue;
+    }
+    const Vec2 aMin{plo.x + crt->anchorMin.x * psize.x, plo.y + crt->anchorMin.y * psize.y};
+    const Vec2 aMax{plo.x + crt->anchorMax.x * psize.x, plo.y + crt->anchorMax.y * psize.y};
+    const Vec2 span = aMax - aMin;
+    const Vec2 size{std::max(0.0f, span.x + crt->sizeDelta.x), std::max(0.0f, span.y + crt->sizeDelta.y)};
+    const Vec2 pivotAt{aMin.x + span.x * crt->pivot.x + crt->anchoredPosition.x,
+                       aMin.y + span.y * crt->pivot.y + crt->anchoredPosition.y};
+    const Vec2 scale = child->localScale() * crt->visualScale_;
+    crt->toRoot_ = rt.toRoot_ * Affine::TRS(pivotAt, child->localRotation(), scale);
+    crt->rect_ = {-crt->pivot.x * size.x, -crt->pivot.y * size.y, size.x, size.y};
+    Visit(c, *crt, group);
+  }
+}
+
+// ---------------------------------------------------------------- input
+
+UiSystem::Hit UiSystem::RaycastAt(Vec2 screen) const {
+  const HandleTable& table = HandleTable::Global();
+  const auto search = [&](const Canvas& c, Hit& hit) {
+    for (auto it = c.nodes_.rbegin(); it != c.nodes_.rend(); ++it) {
+      if (!it->hittable) continue;
+      auto* rt = static_cast<RectTransform*>(table.Resolve(it->rect));
+      if (rt && rt->ContainsScreenPoint(screen)) {
+        hit = {it->graphic, it->receiver};
+        return true;
+      }
+    }
+    return false;
+  };
+  Hit hit;
+  for (auto it = screenOrder_.rbegin(); it != screenOrder_.rend(); ++it)
+    if (search(**it, hit)) return hit;
+  for (auto it = worldOrder_.rbegin(); it != worldOrder_.rend(); ++it)
+    if ((*it)->isVisible() && search(**it, hit)) return hit;
+  return {};
+}
+
+Graphic* UiSystem::RaycastGraphic(Vec2 screen) const {
+  return static_cast<Graphic*>(HandleTable::Global().Resolve(RaycastAt(screen).graphic));
+}
+
+void UiSystem::ProcessPointers() {
+  for (auto& s : pointers_) s.seen = false;
+  // A copy: handlers may script input (tests) or change the tree while we walk.
+  frameInput_ = engine_.input().pointers();
+  for (const Pointer& p : frameInput_) ProcessPointer(p);
+  // A pointer that vanished without a release (a cancelled touch) ends its press unclicked.
+  for (auto& s : pointers_) {
+    if (s.seen) continue;
+    Pointer gone;
+    gone.id = s.id;
+    gone.position = s.pressPosition;
+    Release(s, gone, nullptr, true);
+    if (Selectable* h = s.hovered.Get()) h->hovered_ = false;
+    s.hovered.Reset();
+  }
+  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& s) { return !s.seen; }),
+                  pointers_.end());
+}
+
+void UiSystem::ProcessPointer(const Pointer& p) {
+  auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const PointerState& s) { return s.id == p.id; });
+  if (it == pointers_.end()) {
+    pointers_.push_back({});
+    it = pointers_.end() - 1;
+    it->id = p.id;
+  }
+  const size_t index = size_t(it - pointers_.begin());
+  pointers_[index].seen = true;
+
+  const Hit hit = RaycastAt(p.position);
+  auto* over = static_cast<Selectable*>(HandleTable::Global().Resolve(hit.receiver));
+  if (over && !over->isActiveAndEnabled()) over = nullptr;
+
+  // Hover belongs to the mouse; a finger has nothing to hover with.
+  Selectable* hoverTarget = (p.id == 0 && !engine_.input().touchFirst()) ? over : nullptr;
+  if (pointers_[index].hovered.Get() != hoverTarget) {
+    if (Selectable* h = pointers_[index].hovered.Get()) h->hovered_ = false;
+    pointers_[index].hovered = hoverTarget;
+    if (hoverTarget) hoverTarget->hovered_ = true;
+  }
+
+  if (p.pressed) {
+    Selectable* pressable = over && over->IsInteractable() ? over : nullptr;
+    Select(pressable);  // may end an edit and run its handlers
+    if (pressable && pressable->isActiveAndEnabled() && pressable->pointerId_ < 0) {
+      PointerState& s = pointers_[index];
+      s.pressed = pressable;
+      s.pressPosition = p.position;
+      pressable->pointerId_ = p.id;
+      pressable->onPointerDown.Invoke();
+      if (pressable->isActiveAndEnabled()) pressable->OnPress({p.id, p.position, p.position});
+    }
+  }
+
+  PointerState& s = pointers_[index];
+  Selectable* pressed = s.pressed.Get();
+  if (!pressed) return;
+  if (!pressed->isActiveAndEnabled()) {
+    s.pressed.Reset();  // hidden mid-press: its OnDisable already dropped the press
+    return;
+  }
+  if (p.held) pressed->OnDrag({p.id, p.position, s.pressPosition});
+  else Release(s, p, over, false);
+}
+
+void UiSystem::Release(PointerState& s, const Pointer& p, Selectable* over, bool cancelled) {
+  Selectable* pressed = s.pressed.Get();
+  s.pressed.Reset();
+  if (!pressed) return;
+  pressed->pointerId_ = -1;
+  if (!pressed->isActiveAndEnabled()) return;
+  const PointerEvent e{p.id, p.position, s.pressPosition};
+  const Handle h = pressed->GetHandle();
+  pressed->OnRelease(e);
+  pressed->onPointerUp.Invoke();
+  // Handlers may have destroyed or hidden it.
+  pressed = static_cast<Selectable*>(HandleTable::Global().Resolve(h));
+  if (!cancelled && pressed && pressed == over && pressed->isActiveAndEnabled() && pressed->IsInteractable())
+    pressed->OnClick(e);
+}
+
+void UiSystem::CancelAll() {
+  for (auto& s : pointers_) {
+    if (Selectable* h = s.hovered.Get()) h->hovered_ = false;
+    s.hovered.Reset();
+    Pointer p;
+    p.id = s.id;
+    p.position = s.pressPosition;
+    Release(s, p, nullptr, true);
+  }
+  pointers_.clear();
+}
+
+// ---------------------------------------------------------------- looks and drawing
+
+void UiSystem::UpdateWidgets() {
+  const double now = TicksToSeconds(engine_.clock().realTicks);
+  const float dt = float(TicksToSeconds(engine_.clock().frameRealDelta));
+  // A copy: a widget's update may show or hide others (RemoveSelectable also prunes it).
+  updateScratch_ = selectables_;
+  for (size_t i = 0; i < updateScratch_.size(); ++i) {
+    Selectable* s = updateScratch_[i];
+    if (!s || !s->isActiveAndEnabled()) continue;
+    s->OnUiUpdate(now, dt);
+    s->UpdateLook(dt);
+  }
+}
+
+void UiSystem::DrawOverlay(DrawList& out) const {
+  for (const Canvas* c : screenOrder_) c->EmitNodes(out, c->rootToScreen_);
+}
+
+}  // namespace rb
