@@ -1,0 +1,83 @@
+#pragma once
+// Small sprite particles (bubbles behind a fish): emitted from the object while playing,
+// simulated in world space so a moving object leaves a trail behind it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Image.h"
+#include "platform/render/Renderer.h"
+
+namespace rb {
+
+class ParticleSystem : public Renderer {
+ public:
+  /// Drawn for every particle; none draws solid squares.
+  std::shared_ptr<Sprite> sprite;
+  /// Particles per second of game time while emitting (halved at quality level 1).
+  float rate = 10.0f;
+  /// Seconds a particle lives.
+  float lifetime = 1.0f;
+  /// Edge length at birth, world units, and the factor it reaches at the end of life.
+  float startSize = 0.2f;
+  float endSizeFactor = 1.0f;
+  Color startColor = Color::White();
+  /// Alpha factor at the end of life (linear from 1).
+  float endAlpha = 0.0f;
+  /// Birth velocity in the object's local axes (it turns with the object), world units/s.
+  Vec2 velocity{0, 0};
+  /// A random extra velocity in any direction, up to this speed (world units/s).
+  float spread = 0.0f;
+  /// World-space upward speed added at birth (bubbles rise), world units/s.
+  float rise = 0.0f;
+  /// Where particles are born, in the object's local space.
+  Vec2 emitOffset{0, 0};
+  /// Radius of the disc around the birth point that particles scatter over, world units.
+  float emitRadius = 0.0f;
+  /// Oldest particles are dropped beyond this many.
+  int maxParticles = 256;
+  bool additive = false;
+  /// Starts playing when first enabled.
+  bool playOnEnable = true;
+  /// The emission switch: a playing system with this off only ages the particles it has.
+  bool emitting = true;
+  /// Seed of this system's own random draws (particles never consume the game's random source,
+  /// so a match replays the same whatever the quality level).
+  uint32_t seed = 0x9e3779b9u;
+
+  /// Starts emitting (keeps live particles).
+  void Play();
+  /// Stops emitting; live particles finish their lives.
+  void Stop();
+  /// Removes every live particle at once.
+  void Clear();
+  /// Between Play() and Stop().
+  bool isPlaying() const { return playing_; }
+  /// Live particles.
+  int particleCount() const { return int(particles_.size()); }
+
+  void OnEnable() override;
+  void OnUpdate() override;
+  bool GetWorldBounds(Rect& out) const override;
+  void Emit(DrawList& out, const ViewTransform& view) const override;
+
+ private:
+  struct Particle {
+    Vec2 position;
+    Vec2 velocity;
+    float age = 0;
+  };
+  float NextUnit();  // [0, 1)
+  void Spawn(Vec2 at, float age);
+
+  std::vector<Particle> particles_;
+  bool playing_ = false;
+  bool hasLastOrigin_ = false;
+  float accumulator_ = 0;
+  Vec2 lastOrigin_;
+  uint32_t rng_ = 0;
+  Rect bounds_;
+};
+
+}  // namespace rb

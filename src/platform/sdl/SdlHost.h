@@ -1,0 +1,56 @@
+#pragma once
+// The real host: a window (or an offscreen surface), real time, keyboard, mouse, touch and
+// gamepad, drawing each frame's DrawList. Owns the engine of the run.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace rb {
+
+struct SdlHostOptions {
+  /// Landscape window size in window points; portrait swaps it.
+  int windowWidth = 1280, windowHeight = 720;
+  /// Runs as a touch-first platform (the on-screen joystick drives the fish).
+  bool touchFirst = false;
+  /// Landscape size of the offscreen surface in pixels; portrait swaps it.
+  int offscreenWidth = 1280, offscreenHeight = 720;
+  /// Locks frames to the display when the renderer offers it; else frames are paced to 60 fps.
+  bool vsync = true;
+  std::string title = "Reefbite";
+};
+
+class SdlHost {
+ public:
+  explicit SdlHost(SdlHostOptions options = {});
+  ~SdlHost();
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  Engine& engine();
+
+  /// Opens the window and runs real-time frames until the window closes, the game quits
+  /// (Device::Quit) or `keepGoing` (when given) returns false after a frame. False, with an
+  /// error line, when no window could be made.
+  bool Run(std::function<bool()> keepGoing = {});
+  /// Runs `frames` frames of 1/60 s with no window and no display, draws the last one and
+  /// writes it to `pngPath`. False, with an error line, when drawing or writing failed.
+  bool RunOffscreen(int frames, const std::string& pngPath);
+
+  /// Portrait (true) or landscape: resizes the window (fitted to the display) or remakes the
+  /// offscreen surface at the swapped size, at the start of the next frame. The device's
+  /// orientation-changed handler calls this.
+  void SetOrientationPortrait(bool portrait);
+  bool portrait() const;
+
+  /// Asked once per frame: whether a text field wants typed text (SDL text input is started
+  /// and stopped to match). None: never.
+  std::function<bool()> wantsTextInput;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rb

@@ -1,0 +1,78 @@
+#pragma once
+// Executes a DrawList on an SDL_Renderer: sprite textures cached per Sprite, quads batched into
+// SDL_RenderGeometry calls, clip rectangles, text through SdlText.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/sdl/SdlText.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace rb {
+
+class SdlRenderer {
+ public:
+  /// Draws on `renderer` (not owned; must outlive this object).
+  explicit SdlRenderer(SDL_Renderer* renderer);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  /// Clears to the list's colour and draws its items back to front. Does not present.
+  void Draw(const DrawList& list);
+
+  /// Textures held for sprites that are still alive (each sprite counts once).
+  size_t cachedSprites() const { return textures_.size(); }
+  SdlText& text() { return text_; }
+  /// SDL_RenderGeometry calls of the last Draw.
+  int lastBatchCount() const { return batches_; }
+
+ private:
+  struct Level {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+  };
+  struct Entry {
+    std::weak_ptr<Sprite> owner;
+    uint32_t version = 0;
+    std::vector<Level> levels;  // level n is 1/2^n of the picture, made when first needed
+    bool opaque = false;        // every texel has full alpha
+  };
+  struct Vertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+  };
+
+  SDL_Texture* TextureFor(const DrawQuad& quad, float minification, bool& opaque);
+  SDL_Texture* Upload(const Image& image);
+  void AddQuad(const DrawQuad& quad);
+  void AddRepeatQuad(const DrawQuad& quad);
+  bool CopyRotated(const DrawQuad& quad, SDL_Texture* texture, int blend);
+  void Flush();
+  void SetClip(const Rect& clip);
+  void DropDeadSprites();
+
+  SDL_Renderer* renderer_;
+  SdlText text_;
+  SDL_Texture* white_ = nullptr;
+  std::unordered_map<const Sprite*, Entry> textures_;
+  uint64_t frames_ = 0;
+  int batches_ = 0;
+
+  // The batch being gathered: quads sharing texture, blend mode and clip.
+  SDL_Texture* batchTexture_ = nullptr;
+  int batchBlend_ = 0;  // an SDL_BlendMode
+  std::vector<Vertex> vertices_;
+  std::vector<int> indices_;
+  Rect clip_{0, 0, 0, 0};
+  bool clipSet_ = false;
+  bool warnedTiles_ = false;
+  bool software_ = false;
+};
+
+}  // namespace rb

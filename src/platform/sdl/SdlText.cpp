@@ -1,0 +1,187 @@
+#include "platform/sdl/SdlText.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace rb {
+
+namespace {
+
+int HorizontalColumn(TextAlign a) { return int(a) % 3; }  // 0 left, 1 centre, 2 right
+int VerticalRow(TextAlign a) { return int(a) / 3; }       // 0 upper, 1 middle, 2 lower
+
+int PixelSize(float fontSize) { return std::clamp(int(std::lround(fontSize)), 1, 512); }
+
+// Wrapping also honours line breaks; a run that does not wrap by width still breaks at '\n'.
+int WrapLength(const DrawText& t) {
+  if (t.wrap && t.rect.w >= 1) return int(t.rect.w);
+  return 0;
+}
+bool UsesWrappedRender(const DrawText& t) {
+  return WrapLength(t) > 0 || t.text.find('\n') != std::string::npos;
+}
+
+std::string RunKey(const DrawText& t) {
+  std::string key = t.text;
+  key += '\x1f';
+  key += std::to_string(PixelSize(t.fontSize));
+  key += t.bold ? 'b' : 'r';
+  key += std::to_string(WrapLength(t));
+  key += ',';
+  key += std::to_string(int(std::lround(t.outline)));
+  key += char('0' + HorizontalColumn(t.align));
+  return key;
+}
+
+Uint8 Byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void Blit(SDL_Renderer* r, SDL_Texture* tex, float x, float y, int w, int h, Color c) {
+  if (!tex || c.a <= 0) return;
+  SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(tex, Byte(c.a));
+  SDL_FRect dst{x, y, float(w), float(h)};
+  SDL_RenderCopyF(r, tex, nullptr, &dst);
+}
+
+}  // namespace
+
+SdlText::SdlText(SDL_Renderer* renderer, size_t capacity) : renderer_(renderer), capacity_(std::max<size_t>(1, capacity)) {
+  if (TTF_Init() != 0) {
+    Log::Error("text: SDL_ttf failed to start ({}); text is not drawn", TTF_GetError());
+    fontsMissing_ = true;
+    return;
+  }
+  ttfReady_ = true;
+}
+
+SdlText::~SdlText() {
+  for (auto& [key, run] : runs_) {
+    if (run.fill) SDL_DestroyTexture(run.fill);
+    if (run.outline) SDL_DestroyTexture(run.outline);
+  }
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* SdlText::Font(int pixels, bool bold, int outlinePx) {
+  if (fontsMissing_) return nullptr;
+  auto key = std::make_tuple(pixels, bold, outlinePx);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  const char* path = bold ? kBoldFont : kRegularFont;
+  TTF_Font* font = TTF_OpenFont(path, pixels);
+  if (!font) {
+    Log::Error("text: cannot open font {} ({}); install the fonts-dejavu-core package. Text is not drawn.", path,
+               TTF_GetError());
+    fontsMissing_ = true;
+    return nullptr;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
+  fonts_.emplace(key, font);
+  return font;
+}
+
+SdlText::Run* SdlText::Find(const DrawText& t) {
+  if (t.text.empty() || fontsMissing_) return nullptr;
+  std::string key = RunKey(t);
+  auto it = runs_.find(key);
+  if (it != runs_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return &it->second;
+  }
+
+  int px = PixelSize(t.fontSize);
+  int outlinePx = std::clamp(int(std::lround(t.outline)), 0, 64);
+  bool wrapped = UsesWrappedRender(t);
+  int wrapLength = WrapLength(t);
+  int align = HorizontalColumn(t.align) == 0   ? TTF_WRAPPED_ALIGN_LEFT
+              : HorizontalColumn(t.align) == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                               : TTF_WRAPPED_ALIGN_RIGHT;
+  // Rendered white: the colour is a texture modulation, so one texture serves every colour.
+  const SDL_Color white{255, 255, 255, 255};
+  auto render = [&](TTF_Font* font) -> SDL_Surface* {
+    if (!font) return nullptr;
+    if (!wrapped) return TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+    TTF_SetFontWrappedAlign(font, align);
+    return TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, Uint32(wrapLength));
+  };
+
+  SDL_Surface* fill = render(Font(px, t.bold, 0));
+  if (!fill) {
+    if (!fontsMissing_) Log::Error("text: cannot render \"{}\" ({})", t.text, TTF_GetError());
+    return nullptr;
+  }
+  SDL_Surface* outline = outlinePx > 0 ? render(Font(px, t.bold, outlinePx)) : nullptr;
+
+  Run run;
+  auto upload = [&](SDL_Surface* s, SDL_Texture*& tex, int& w, int& h) {
+    if (!s) return;
+    tex = SDL_CreateTextureFromSurface(renderer_, s);
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    w = s->w;
+    h = s->h;
+    SDL_FreeSurface(s);
+  };
+  upload(fill, run.fill, run.fillW, run.fillH);
+  upload(outline, run.outline, run.outlineW, run.outlineH);
+  run.outlinePx = outlinePx;
+  if (!run.fill) {
+    Log::Error("text: cannot make a texture for \"{}\" ({})", t.text, SDL_GetError());
+    if (run.outline) SDL_DestroyTexture(run.outline);
+    return nullptr;
+  }
+
+  Evict();
+  lru_.push_front(key);
+  run.lru = lru_.begin();
+  return &runs_.emplace(std::move(key), run).first->second;
+}
+
+void SdlText::Evict() {
+  while (runs_.size() >= capacity_ && !lru_.empty()) {
+    auto it = runs_.find(lru_.back());
+    if (it != runs_.end()) {
+      if (it->second.fill) SDL_DestroyTexture(it->second.fill);
+      if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+      runs_.erase(it);
+    }
+    lru_.pop_back();
+  }
+}
+
+Vec2 SdlText::Measure(const DrawText& text) {
+  Run* run = Find(text);
+  return run ? Vec2{float(run->fillW), float(run->fillH)} : Vec2{0, 0};
+}
+
+void SdlText::Draw(const DrawText& t) {
+  Run* run = Find(t);
+  if (!run) return;
+  float x = t.rect.x, y = t.rect.y;
+  int col = HorizontalColumn(t.align), row = VerticalRow(t.align);
+  if (col == 1) x += (t.rect.w - float(run->fillW)) * 0.5f;
+  if (col == 2) x += t.rect.w - float(run->fillW);
+  if (row == 1) y += (t.rect.h - float(run->fillH)) * 0.5f;
+  if (row == 2) y += t.rect.h - float(run->fillH);
+  // Whole pixels keep glyph edges crisp.
+  x = std::round(x);
+  y = std::round(y);
+  float o = float(run->outlinePx);
+
+  if (t.shadowOffset.x != 0 || t.shadowOffset.y != 0) {
+    if (run->outline)
+      Blit(renderer_, run->outline, x - o + t.shadowOffset.x, y - o + t.shadowOffset.y, run->outlineW, run->outlineH,
+           t.shadowColor);
+    else
+      Blit(renderer_, run->fill, x + t.shadowOffset.x, y + t.shadowOffset.y, run->fillW, run->fillH, t.shadowColor);
+  }
+  if (run->outline) Blit(renderer_, run->outline, x - o, y - o, run->outlineW, run->outlineH, t.outlineColor);
+  Blit(renderer_, run->fill, x, y, run->fillW, run->fillH, t.color);
+}
+
+}  // namespace rb

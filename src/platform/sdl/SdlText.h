@@ -1,0 +1,59 @@
+#pragma once
+// Text runs rasterised with SDL2_ttf (DejaVu Sans) into cached textures.
+#include <cstddef>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/render/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _TTF_Font;
+
+namespace rb {
+
+class SdlText {
+ public:
+  static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  /// Draws on `renderer` (not owned; must outlive this object). Keeps at most `capacity`
+  /// rendered runs, dropping the least recently drawn.
+  explicit SdlText(SDL_Renderer* renderer, size_t capacity = 256);
+  ~SdlText();
+  SdlText(const SdlText&) = delete;
+  SdlText& operator=(const SdlText&) = delete;
+
+  /// Draws `text` inside its rect (the caller sets the clip). Nothing when the fonts are missing.
+  void Draw(const DrawText& text);
+  /// Pixel size of the laid-out run (without outline); zero when it cannot be rendered.
+  Vec2 Measure(const DrawText& text);
+  /// False once a font file failed to open (an error line said which and how to fix it).
+  bool available() const { return !fontsMissing_; }
+  size_t cachedRuns() const { return runs_.size(); }
+
+ private:
+  struct Run {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr;
+    int fillW = 0, fillH = 0, outlineW = 0, outlineH = 0, outlinePx = 0;
+    std::list<std::string>::iterator lru;
+  };
+  _TTF_Font* Font(int pixels, bool bold, int outlinePx);
+  Run* Find(const DrawText& text);
+  void Evict();
+
+  SDL_Renderer* renderer_;
+  size_t capacity_;
+  bool ttfReady_ = false;
+  bool fontsMissing_ = false;
+  std::map<std::tuple<int, bool, int>, _TTF_Font*> fonts_;
+  std::unordered_map<std::string, Run> runs_;
+  std::list<std::string> lru_;  // front: most recently drawn
+};
+
+}  // namespace rb

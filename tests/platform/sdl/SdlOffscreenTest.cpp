@@ -1,0 +1,223 @@
+#include "platform/sdl/SdlOffscreen.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/render/DrawList.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace rb {
+namespace {
+
+constexpr uint32_t kClear = Image::Pack(0, 0, 40, 255);
+
+DrawList Blank() {
+  DrawList list;
+  list.clearColor = Color{0, 0, 40 / 255.0f, 1};
+  return list;
+}
+
+void Rectangle(DrawQuad& q, float x, float y, float w, float h) {
+  q.corners[0] = {x, y};
+  q.corners[1] = {x + w, y};
+  q.corners[2] = {x + w, y + h};
+  q.corners[3] = {x, y + h};
+}
+
+std::shared_ptr<Sprite> Solid(uint32_t pixel, int w = 8, int h = 8) {
+  auto s = std::make_shared<Sprite>();
+  s->image = Image(w, h, pixel);
+  return s;
+}
+
+// A sprite whose left half is red and right half blue.
+std::shared_ptr<Sprite> HalfAndHalf() {
+  auto s = Solid(Image::Pack(0, 0, 255, 255), 16, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) s->image.At(x, y) = Image::Pack(255, 0, 0, 255);
+  return s;
+}
+
+bool Reddish(uint32_t p) { return Image::R(p) > 200 && Image::G(p) < 40 && Image::B(p) < 60; }
+bool Bluish(uint32_t p) { return Image::B(p) > 200 && Image::R(p) < 40; }
+
+TEST(SdlOffscreen, DrawsSpritesAndSolidQuadsWhereTheyAre) {
+  SdlOffscreen target(300, 100);
+  ASSERT_TRUE(target.ok()) << target.error();
+  DrawList list = Blank();
+  Rectangle(list.AddQuad(), 0, 0, 100, 100);  // solid, tinted red
+  list.items.back().quad.color = Color::Red();
+  DrawQuad& green = list.AddQuad();
+  green.sprite = Solid(Image::Pack(0, 255, 0, 255));
+  Rectangle(green, 200, 0, 100, 100);
+  target.Draw(list);
+  Image img = target.ReadPixels();
+  ASSERT_EQ(img.width, 300);
+  EXPECT_TRUE(Reddish(img.At(50, 50)));
+  EXPECT_EQ(img.At(150, 50), kClear);
+  EXPECT_EQ(Image::G(img.At(250, 50)), 255);
+  EXPECT_EQ(Image::R(img.At(250, 50)), 0);
+}
+
+TEST(SdlOffscreen, TurnedAndMirroredSpritesLandTheRightWayRound) {
+  // A 160 × 40 half-red, half-blue bar around (100, 100), turned 90° (the red half up when
+  // unmirrored), and mirrored by uv and by corner order.
+  const struct { bool mirrorUv, mirrorCorners; bool redUp; } cases[] = {
+      {false, false, true}, {true, false, false}, {false, true, true}, {true, true, false}};
+  for (const auto& c : cases) {
+    SdlOffscreen target(200, 200);
+    ASSERT_TRUE(target.ok());
+    DrawList list = Blank();
+    DrawQuad& q = list.AddQuad();
+    q.sprite = HalfAndHalf();
+    // Texture top-left, top-right, bottom-right, bottom-left: the texture's left end goes up.
+    Vec2 corners[4] = {{120, 20}, {120, 180}, {80, 180}, {80, 20}};
+    if (c.mirrorCorners) corners[0] = {80, 20}, corners[1] = {80, 180}, corners[2] = {120, 180}, corners[3] = {120, 20};
+    for (int i = 0; i < 4; ++i) q.corners[i] = corners[i];
+    if (c.mirrorUv) q.uv = {1, 0, -1, 1};
+    target.Draw(list);
+    Image img = target.ReadPixels();
+    uint32_t up = img.At(100, 50), down = img.At(100, 150);
+    EXPECT_TRUE(c.redUp ? Reddish(up) && Bluish(down) : Bluish(up) && Reddish(down))
+        << c.mirrorUv << c.mirrorCorners;
+    EXPECT_EQ(img.At(40, 100), kClear);
+  }
+}
+
+TEST(SdlOffscreen, BlendsStraightAlphaAndAdditive) {
+  SdlOffscreen target(200, 50);
+  ASSERT_TRUE(target.ok());
+  DrawList list = Blank();
+  auto white = Solid(Image::Pack(255, 255, 255, 128));  // half-transparent texels
+  DrawQuad& a = list.AddQuad();
+  a.sprite = white;
+  Rectangle(a, 0, 0, 100, 50);
+  DrawQuad& b = list.AddQuad();
+  b.sprite = Solid(Image::Pack(100, 0, 0, 255));
+  b.blend = BlendMode::Additive;
+  Rectangle(b, 100, 0, 100, 50);
+  target.Draw(list);
+  Image img = target.ReadPixels();
+  uint32_t half = img.At(50, 25);
+  EXPECT_NEAR(Image::R(half), 128, 3);  // 255 × 0.5 over 0
+  EXPECT_NEAR(Image::B(half), 40 / 2 + 128, 3);
+  uint32_t added = img.At(150, 25);
+  EXPECT_NEAR(Image::R(added), 100, 2);
+  EXPECT_NEAR(Image::B(added), 40, 2);
+}
+
+TEST(SdlOffscreen, RepeatingQuadTilesTheTextureWithItsOffset) {
+  SdlOffscreen target(400, 20);
+  ASSERT_TRUE(target.ok());
+  DrawList list = Blank();
+  DrawQuad& q = list.AddQuad();
+  q.sprite = HalfAndHalf();
+  Rectangle(q, 0, 0, 400, 20);
+  // Two repeats, shifted a quarter tile: red, blue, red, blue... starting half-way into red.
+  q.uv = {0.25f, 0, 2, 1};
+  q.repeat = true;
+  target.Draw(list);
+  Image img = target.ReadPixels();
+  const struct { int x; bool red; } samples[] = {{20, true}, {80, false}, {130, false}, {170, true},
+                                                 {230, true}, {280, false}, {330, false}, {380, true}};
+  for (const auto& s : samples)
+    EXPECT_TRUE(s.red ? Reddish(img.At(s.x, 10)) : Bluish(img.At(s.x, 10))) << "x " << s.x;
+}
+
+TEST(SdlOffscreen, RepeatPiecesMeetWithoutSeams) {
+  // Additive makes any pixel drawn twice (or missed) at a tile edge stand out.
+  SdlOffscreen target(300, 200);
+  ASSERT_TRUE(target.ok());
+  DrawList list = Blank();
+  DrawQuad& q = list.AddQuad();
+  q.sprite = Solid(Image::Pack(60, 60, 60, 255), 16, 16);
+  Rectangle(q, 0, 0, 300, 200);
+  q.uv = {0.37f, 0.81f, 4.3f, 3.7f};
+  q.repeat = true;
+  q.blend = BlendMode::Additive;
+  target.Draw(list);
+  Image img = target.ReadPixels();
+  int odd = 0;
+  for (uint32_t p : img.pixels) odd += p != Image::Pack(60, 60, 100, 255);
+  EXPECT_EQ(odd, 0);
+}
+
+TEST(SdlOffscreen, ClipRectangleLimitsQuads) {
+  SdlOffscreen target(100, 100);
+  ASSERT_TRUE(target.ok());
+  DrawList list = Blank();
+  Rectangle(list.AddQuad(), 0, 0, 100, 100);
+  list.items.back().clip = {25, 25, 50, 50};
+  target.Draw(list);
+  Image img = target.ReadPixels();
+  EXPECT_EQ(img.At(50, 50), Image::Pack(255, 255, 255, 255));
+  EXPECT_EQ(img.At(10, 10), kClear);
+  EXPECT_EQ(img.At(90, 50), kClear);
+}
+
+TEST(SdlOffscreen, TextMakesLightPixelsInsideItsRectOnly) {
+  SdlOffscreen target(400, 100);
+  ASSERT_TRUE(target.ok());
+  DrawList list = Blank();
+  DrawText& t = list.AddText();
+  t.text = "Reefbite";
+  t.rect = {100, 25, 200, 50};
+  t.fontSize = 32;
+  t.outline = 2;
+  t.shadowOffset = {0, 3};
+  target.Draw(list);
+  Image img = target.ReadPixels();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      bool light = Image::R(img.At(x, y)) > 200 && Image::G(img.At(x, y)) > 200;
+      bool in = x >= 95 && x < 305 && y >= 20 && y < 85;  // the rect plus outline and shadow
+      (in ? inside : outside) += light;
+    }
+  EXPECT_GT(inside, 150);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(SdlOffscreen, ChangedSpriteIsUploadedAgainAndFreedSpritesAreForgotten) {
+  SdlOffscreen target(20, 20);
+  ASSERT_TRUE(target.ok());
+  auto sprite = Solid(Image::Pack(255, 0, 0, 255));
+  DrawList list = Blank();
+  DrawQuad& q = list.AddQuad();
+  q.sprite = sprite;
+  Rectangle(q, 0, 0, 20, 20);
+  target.Draw(list);
+  EXPECT_TRUE(Reddish(target.ReadPixels().At(10, 10)));
+
+  sprite->image = Image(8, 8, Image::Pack(0, 0, 255, 255));
+  ++sprite->version;
+  target.Draw(list);
+  EXPECT_TRUE(Bluish(target.ReadPixels().At(10, 10)));
+  EXPECT_EQ(target.backend()->cachedSprites(), 1u);
+
+  list.Clear();
+  sprite.reset();
+  for (int i = 0; i < 60; ++i) target.Draw(list);
+  EXPECT_EQ(target.backend()->cachedSprites(), 0u);
+}
+
+TEST(SdlOffscreen, PngRoundTripsAndResizeChangesTheSize) {
+  SdlOffscreen target(64, 32);
+  ASSERT_TRUE(target.ok());
+  DrawList list = Blank();
+  Rectangle(list.AddQuad(), 0, 0, 32, 32);
+  target.Draw(list);
+  std::string path = testing::TempDir() + "/sdl_offscreen_roundtrip.png";
+  ASSERT_TRUE(target.SavePng(path));
+  Image back;
+  ASSERT_TRUE(LoadPng(path, back));
+  EXPECT_EQ(back.width, 64);
+  EXPECT_EQ(back.At(10, 10), Image::Pack(255, 255, 255, 255));
+  EXPECT_EQ(back.At(50, 10), kClear);
+
+  ASSERT_TRUE(target.Resize(32, 64));
+  EXPECT_EQ(target.ReadPixels().height, 64);
+  EXPECT_FALSE(target.SavePng("/nonexistent-dir/x.png"));
+}
+
+}  // namespace
+}  // namespace rb
