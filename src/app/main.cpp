@@ -12,7 +12,7 @@
 #include "platform/sdl/SdlHost.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
-#include "scenes/demo/DemoScene.h"
+#include "scenes/Scenes.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ int RunGame(const rb::Options& o) {
     if (o.seed) engine.random().Seed(*o.seed);
     if (o.portrait) device.SetOrientation(rb::ScreenOrientation::Portrait);
 
-    // The build list: the showcase until the game's scenes land.
-    engine.SetBuildList(rb::DemoScenes());
+    rb::InstallGame(engine);
     engine.LoadSceneNow(0);
     ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run();
   }

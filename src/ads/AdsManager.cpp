@@ -1,0 +1,232 @@
+#include "ads/AdsManager.h"
+
+#include <exception>
+
+#include "boot/MemoryCheck.h"
+#include "common/Keys.h"
+#include "common/Prefs.h"
+#include "match/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/services/AdsSdk.h"
+
+namespace rb {
+namespace {
+
+// Every call into the SDK or into a reward effect is fenced: a throw is logged and the game goes on.
+template <class F>
+void Guarded(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Info("{}: {}", what, e.what());
+  } catch (...) {
+    Log::Info("{}: unknown exception", what);
+  }
+}
+
+}  // namespace
+
+bool AdsManager::IsInternet() { return CurrentDevice().Reachability() != NetworkReachability::NotReachable; }
+
+DeviceCaliber AdsManager::RamCheck(int64_t m, int* quality) {
+  DeviceCaliber caliber;
+  int q;
+  if (m < 1100) {
+    caliber = DeviceCaliber::lowDevice;
+    q = 0;
+  } else if (m < 2200) {
+    caliber = DeviceCaliber::midDevice;
+    q = 1;
+  } else {
+    caliber = DeviceCaliber::highDevice;
+    q = m > 3200 ? 2 : 1;  // 1 first, then at once 2 above 3200 MB
+  }
+  if (quality) *quality = q;
+  return caliber;
+}
+
+void AdsManager::OnCreate() {
+  // 1. Registration: the first one lives for the whole run; any later one removes itself.
+  if (instance) {
+    Engine::Get().Destroy(this);
+    return;
+  }
+  instance = this;
+  registered_ = true;
+  Engine::Get().DontDestroyOnLoad(gameObject());
+  // 2. Rate the device.
+  int quality = 2;
+  deviceCaliber = RamCheck(CurrentDevice().TotalMemoryMB(), &quality);
+  Engine::Get().SetQualityLevel(quality);
+  KeyValueStore& prefs = Prefs();
+  // 3. Landscape on a first run.
+  if (!prefs.HasKey(Keys::isPortrait)) prefs.SetInt(Keys::isPortrait, 0);
+  // 4. A triple power-up does not outlast the run in which it was earned.
+  if (prefs.GetInt(Keys::PowerUp3x) == 1) prefs.SetInt(Keys::PowerUp3x, 0);
+}
+
+void AdsManager::OnStart() {
+  if (!registered_) return;
+  KeyValueStore& prefs = Prefs();
+  if (!prefs.HasKey(Keys::Fish)) prefs.SetInt(Keys::Fish, 4);
+  prefs.SetInt(Keys::FishOwned(4), 1);
+  CurrentDevice().SetOrientation(prefs.GetInt(Keys::isPortrait) != 0 ? ScreenOrientation::Portrait
+                                                                      : ScreenOrientation::LandscapeLeft);
+  if (IsInternet()) {
+    InitializeSDKs();
+  } else {
+    LoadNextScene();
+  }
+}
+
+void AdsManager::LoadNextScene() { Engine::Get().LoadScene(Engine::Get().activeSceneIndex() + 1); }
+
+void AdsManager::InitializeSDKs() {
+  AdsSdk& sdk = AdsSdk::Shared();
+  sdk.SetRaiseAdEventsOnMainThread(true);
+  if (IsInternet() && MemoryCheck::CheckForRam(float(initializationLimit))) {
+    Guarded("Exception", [&] {
+      sdk.Initialize([](const InitializationStatus& status) {
+        for (const auto& [name, adapter] : status.adapters) {
+          if (adapter.state != AdapterState::Ready) Log::Info("Adapter: {} not ready.", name);
+          else Log::Info("Adapter: {} is initialized.", name);
+        }
+        Log::Info("Ads initialized");
+      });
+    });
+  }
+  LoadNextScene();
+}
+
+// ---------------------------------------------------------------- rewarded ads
+
+bool AdsManager::IsRewardedAvailable() {
+  bool showable = false;
+  Guarded("IsRewardedAvailable", [&] { showable = rewardedVideo && rewardedVideo->CanShowAd(); });
+  if (!showable && !isRewardLoading) RequestRewarded();
+  return true;
+}
+
+void AdsManager::RequestRewarded() {
+  if (rewardedVideo || isRewardLoading) return;
+  try {
+    if (debug) Log::Info("RequestRewarded");
+    isRewardLoading = true;
+    Ref<AdsManager> self(this);
+    AdsSdk::Shared().LoadRewarded(rewardedID, [self](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
+      if (AdsManager* m = self.Get()) m->OnRewardedLoaded(std::move(ad), error ? &*error : nullptr);
+    });
+  } catch (const std::exception& e) {
+    Log::Info("RequestRewarded: {}", e.what());
+    isRewardLoading = false;
+  }
+}
+
+void AdsManager::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, const AdError* error) {
+  isRewardLoading = false;
+  if (error) {
+    Log::Info("Rewarded ad failed to load with error: {}", error->ToString());
+    return;
+  }
+  if (!ad) {
+    Log::Info("Unexpected error: Rewarded load event fired with null ad and null error.");
+    return;
+  }
+  Log::Info("Rewarded ad loaded with response: {}", ad->ResponseInfo());
+  rewardedVideo = ad;
+  Ref<AdsManager> self(this);
+  ad->onFailedToShow = [self](const AdError& e) {
+    if (AdsManager* m = self.Get()) m->HandleRewardedAdFailedToLoad(e);
+  };
+  ad->onClosed = [self] {
+    if (AdsManager* m = self.Get()) m->HandleRewardedAdClosed();
+  };
+}
+
+void AdsManager::ShowRewardedVideo() {
+  Guarded("ShowRewardedVideo", [&] {
+    double delay;
+    if (rewardedVideo && rewardedVideo->CanShowAd()) {
+      delay = 1;
+    } else if (isRewardLoading) {
+      delay = 3;
+    } else {
+      RequestRewarded();
+      delay = 4;
+    }
+    StartRoutine(DelayAction(delay));
+  });
+}
+
+Routine AdsManager::DelayAction(double _delay) {
+  co_await Wait::RealSeconds(0.5);
+  if (loadingAd) loadingAd->SetActive(true);
+  co_await Wait::RealSeconds(_delay);
+  Guarded("ShowRewardedVideo", [&] { ShowStep(); });
+}
+
+void AdsManager::ShowStep() {
+  if (!rewardedVideo) return;
+  Ref<AdsManager> self(this);
+  rewardedVideo->Show([self](const AdReward&) {
+    if (AdsManager* m = self.Get()) m->GetReward();
+  });
+}
+
+void AdsManager::GetReward() {
+  Guarded("GetReward", [&] {
+    GameManager* gm = GameManager::instance.Get();
+    switch (rewardType) {
+      case RewardType::Continue:
+        if (gm) gm->Continue();
+        break;
+      case RewardType::DoubleReward:
+        if (gm) gm->DoubleReward();
+        break;
+      case RewardType::upgrade:
+        if (gm) gm->upgradeAd();
+        break;
+      case RewardType::FishBuy:
+        if (GameManager::fishBuyReward) GameManager::fishBuyReward();
+        break;
+      case RewardType::IOTime:
+        Prefs().SetInt(Keys::IOTime, Prefs().GetInt(Keys::IOTime) + 10);
+        if (gm) gm->updatetime();
+        break;
+      case RewardType::IOPower3X:
+        if (gm) gm->IOPower3X();
+        break;
+      case RewardType::Endless:
+        if (gm) gm->EndlessLevel();
+        break;
+      case RewardType::TWoThousandFiveHundrerCoins:
+        if (gm) gm->SetCoins(2500);
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+void AdsManager::HandleRewardedAdClosed() {
+  rewardedVideo.reset();
+  if (debug) Log::Info("Rewarded Closed");
+  RequestRewarded();
+}
+
+void AdsManager::HandleRewardedAdFailedToLoad(const AdError& error) {
+  rewardedVideo.reset();
+  Log::Info("Rewarded Failed To load  {}", error.message);
+}
+
+void AdsManager::OnFocusChanged(bool focused) {
+  if (!focused) {
+    Time::SetTimeScale(0);
+  } else {
+    Time::SetTimeScale(1);
+    if (loadingAd && loadingAd->activeSelf()) loadingAd->SetActive(false);
+  }
+}
+
+}  // namespace rb

@@ -1,0 +1,30 @@
+#include "boot/OpenAdOrLoadScene.h"
+
+#include "ads/AdsManager.h"
+#include "common/Keys.h"
+#include "common/Prefs.h"
+
+namespace rb {
+
+void OpenAdOrLoadScene::OnStart() { StartRoutine(Begin()); }
+
+Routine OpenAdOrLoadScene::Begin() {
+  co_await Wait::GameSeconds(0.1);
+  StartRoutine(Sequence());
+}
+
+Routine OpenAdOrLoadScene::Sequence() {
+  Prefs().SetInt(Keys::UserSession, Prefs().GetInt(Keys::UserSession) + 1);
+  co_await Wait::GameSeconds(0.5);
+  if (AdsManager* ads = AdsManager::instance.Get()) ads->RequestRewarded();
+  co_await Wait::GameSeconds(0.5);
+  if (noti) noti->SetActive(true);
+  co_await Wait::GameSeconds(0.5);
+  if (review) review->SetActive(true);
+  co_await Wait::GameSeconds(1.0);
+  Engine::Get().LoadScene(Engine::Get().activeSceneIndex() + 1);
+}
+
+void LoadNextScene::NextScene() { Engine::Get().LoadScene(Engine::Get().activeSceneIndex()); }
+
+}  // namespace rb

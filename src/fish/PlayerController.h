@@ -1,0 +1,58 @@
+#pragma once
+// Turns the player's input into steering and a boost with a draining and refilling meter, and
+// moves the player's fish forward every physics step.
+#include <vector>
+
+#include "fish/CharacterController.h"
+
+namespace rb {
+
+class Joystick;
+class Slider;
+class CanvasGroup;
+
+/// One fish species the player can choose: its body template.
+struct PlayerData {
+  const Template* body = nullptr;
+};
+
+class PlayerController : public CharacterController {
+ public:
+  float moveX = 0, moveY = 0;
+  Ref<Joystick> playerMovementL;
+  Ref<Joystick> playerMovementP;
+  std::vector<PlayerData> playerData;
+  Ref<CanvasGroup> boostBtnGroup;
+  int currentFish = -1;
+  Ref<Slider> boostSlider;
+  float boostReplenishSpeed = 4;
+
+  /// Shows species `index`; an index outside the species list logs an error and keeps the body.
+  void ChangeFish(int index);
+  using CharacterController::ChangeFish;
+  void BoostSpeed();
+  void NormalSpeed();
+  /// Adds `fraction` of the meter's maximum, clamped.
+  void AddToBoost(float fraction);
+  void PlayerInputIO();
+  void BoostReplenish();
+  void Move();
+  void Rotate();
+
+  void OnStart() override;
+  void OnEnable() override;
+  void OnUpdate() override;
+  void OnPhysicsStep() override;
+
+ protected:
+  bool BuildsBodyAtCreation() const override { return false; }
+};
+
+/// On the player's fish: looks up the player's stats when a bot's collider touches it.
+class CloseMouth : public Behaviour {
+ public:
+  float value = 0.125f;
+  void OnTriggerContact(Collider2D& other) override;
+};
+
+}  // namespace rb

@@ -1,0 +1,76 @@
+#include "match/MatchEnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "common/Keys.h"
+#include "common/Prefs.h"
+#include "fish/PlayerStat.h"
+#include "match/GameManager.h"
+#include "match/TimerIO.h"
+#include "platform/ui/Text.h"
+
+namespace rb {
+
+void RevivePanel::OnDisable() {
+  GameManager* gm = GameManager::instance.Get();
+  // A scene being torn down hides everything: only a live match reacts.
+  if (!gm || !gm->isActiveAndEnabled()) return;
+  if (!gm->revived && !gm->reviveUsed) {
+    gm->Complete();
+  } else if (gm->revived && Prefs().GetInt(Keys::EndlessLevel) == 1) {
+    gm->revived = false;
+  }
+}
+
+int GameOverPanel::CoinsEarned(float timeSpent, float level, int enemyAteNum) {
+  float levelPart = std::clamp(level * 0.1f, 0.0f, 2000.0f);
+  int killPart = std::clamp(enemyAteNum * 20, 0, 2000);
+  float coins = timeSpent * 10.0f + (levelPart + float(killPart));
+  return int(std::trunc(coins));
+}
+
+void GameOverPanel::OnEnable() {
+  Time::SetTimeScale(0);
+  GameManager* gm = GameManager::instance.Get();
+  PlayerStat* player = GameManager::playerStats.Get();
+  TimerIO* clock = gm ? gm->IOTimer.Get() : nullptr;
+  const float level = player ? player->Level() : 0;
+  const int eaten = player ? player->enemyAteNum : 0;
+  auto set = [](const Ref<Text>& label, const std::string& s) {
+    if (Text* t = label.Get()) t->text = s;
+  };
+  set(levelTxt, std::to_string(int64_t(std::trunc(level))));
+  set(enemyTxt, std::to_string(eaten));
+  const float timeSpent = clock ? clock->GetTimeSpent() : 0;
+  set(timeTxt, TimerIO::ReturnTime(timeSpent));
+  set(rankTxt, std::to_string(eaten / 2));
+  const int coins = CoinsEarned(timeSpent, level, eaten);
+  if (gm) {
+    set(gm->coinsEarnedTxt, std::to_string(coins));
+    gm->coinsEarnedAtComplete = coins;
+    const int gems = player ? player->gemsAteNum : 0;
+    set(gm->gemsEarnedTxt, std::to_string(gems));
+    gm->gemsEarnedAtComplete = gems;
+  }
+  KeyValueStore& prefs = Prefs();
+  prefs.SetInt(Keys::EnemiesKilled, prefs.GetInt(Keys::EnemiesKilled) + eaten);
+  if (gm) gm->SetCoins(coins);
+  if (player) {
+    player->foodAteNum = 0;
+    player->enemyAteNum = 0;
+  }
+  prefs.SetInt(Keys::EndlessLevel, 0);
+  if (clock && clock->timerValue > 0) {
+    if (Text* eatenLabel = eatenTxt.Get()) {
+      eatenLabel->gameObject()->SetActive(true);
+      if (player)
+        if (Stats* eater = player->lastEnemy.Get()) eatenLabel->text = eater->playerName + " ATE YOU!";
+    }
+  } else if (victoryTxt) {
+    victoryTxt->SetActive(true);
+  }
+}
+
+}  // namespace rb

@@ -1,0 +1,609 @@
+// The play scene "GamePlay": the arena, the player fish, the world population and every
+// screen of the game (menus in both orientations, HUD, pause, quit, match end).
+#include <string>
+#include <vector>
+
+#include "ads/AdsManager.h"
+#include "art/sprites/GameArt.h"
+#include "common/Tags.h"
+#include "fish/CharacterInfo.h"
+#include "fish/EnemyController.h"
+#include "fish/EnemyStat.h"
+#include "fish/EnemyStatBonus.h"
+#include "fish/PlayerController.h"
+#include "fish/PlayerStat.h"
+#include "match/GameManager.h"
+#include "match/MatchEnd.h"
+#include "match/Menus.h"
+#include "match/OrientationManager.h"
+#include "match/SettingsPanel.h"
+#include "match/TimerIO.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Colliders.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "presentation/CameraFollow.h"
+#include "presentation/SceneBits.h"
+#include "presentation/TimedHiding.h"
+#include "scenes/Assets.h"
+#include "scenes/SceneValues.h"
+#include "scenes/Scenes.h"
+#include "scenes/Templates.h"
+#include "scenes/UiKit.h"
+#include "world/EnemyGenerator.h"
+#include "world/LeaderBoard.h"
+
+namespace rb::scenes {
+namespace {
+using namespace ui;
+using namespace SceneValues;
+
+GameObject* Obj(const char* name, Transform* parent = nullptr) { return Engine::Get().CreateObject(name, parent); }
+
+// ---------------------------------------------------------------- fish
+
+// The name tag above a fish: a small world-space canvas that keeps upright.
+CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
+  auto* info = fish.AddComponent<CharacterInfo>();
+  RectTransform* tag = RectTransform::CreateObject("Tag", &fish.transform());
+  tag->sizeDelta = {2.4f, 0.7f};
+  tag->transform().SetLocalPosition({0, 0.78f});
+  auto* canvas = tag->gameObject()->AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::WorldSpace;
+  canvas->sortingOrder = kTagOrder;
+  tag->gameObject()->AddComponent<TagScale>();
+  // Canvas units here are world units: a 0.7-unit tall tag.
+  Text* name = Label(tag->transform(), "Name", "", 0.24f, Anchor::Top, {withFlag ? 0.14f : 0, 0}, {2.2f, 0.32f});
+  name->outlineWidth = 0.025f;
+  Text* level = Label(tag->transform(), "Level", "", 0.22f, Anchor::Bottom, {0, 0.04f}, {2.2f, 0.3f},
+                      TextAlign::MiddleCenter, Colors::kGold, true);
+  level->outlineWidth = 0.025f;
+  info->info = tag->gameObject();
+  info->nameTxt = name;
+  info->levelTxt = level;
+  if (withFlag) {
+    UiImage* flag = Picture(tag->transform(), "Flag", "", Anchor::TopLeft, {0.02f, -0.04f}, {0.36f, 0.24f});
+    flag->preserveAspect = true;
+    flag->gameObject()->SetActive(false);
+    info->flagImg = flag;
+  }
+  name->gameObject()->SetActive(false);
+  level->gameObject()->SetActive(false);
+  return info;
+}
+
+GameObject* Shield(GameObject& fish) {
+  GameObject* s = Obj("Shield", &fish.transform());
+  auto* r = s->AddComponent<SpriteRenderer>();
+  r->sprite = Assets::Sprite("shield");
+  r->sortingOrder = kFishOrder + 2;
+  r->color = {1, 1, 1, 0.75f};
+  s->transform().SetLocalScale({0.85f, 0.85f});
+  s->SetActive(false);
+  return s;
+}
+
+// Bot templates: one per species, so the arena shows every fish of the set.
+const std::vector<Template>& BotTemplates() {
+  static const std::vector<Template> bots = [] {
+    std::vector<Template> out;
+    for (int i = 0; i < Templates::kSpeciesCount; ++i) {
+      out.push_back(Template{"Bot", [i](GameObject& root) {
+                               root.layer = kFishLayer;
+                               root.AddComponent<Rigidbody2D>();
+                               auto* stats = root.AddComponent<EnemyStat>();
+                               stats->originalBody = &Templates::Body(i);
+                               stats->characterInfo = NameTag(root, true);
+                               stats->shield = Shield(root);
+                               Engine::Get().Instantiate(Templates::Body(i), &root.transform());
+                               auto* ctl = root.AddComponent<EnemyController>();
+                               ctl->moveSpeed = 2.6f + 0.1f * float(i % 4);
+                               ctl->rotationSpeed = 0.12f;
+                               ctl->detectionLayer = 1u << kFishLayer;
+                             }});
+    }
+    return out;
+  }();
+  return bots;
+}
+
+// ---------------------------------------------------------------- helpers
+
+void Show(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+
+Text* Stat(Transform& parent, const char* caption, Vec2 position, const char* name) {
+  Label(parent, std::string(name) + "Caption", caption, Type::kSmall, Anchor::Center, position + Vec2{-90, 0},
+        {200, 36}, TextAlign::MiddleLeft, Colors::kTextDim);
+  return Label(parent, name, "0", Type::kLarge, Anchor::Center, position + Vec2{110, 0}, {200, 40},
+               TextAlign::MiddleRight, Colors::kText, true);
+}
+
+}  // namespace
+
+void BuildGamePlay(Engine& engine) {
+  engine.CreateObject("EventSystem")->AddComponent<EventSystem>();
+
+  // ---- camera and water
+  GameObject* camObj = Obj("Main Camera");
+  camObj->tag = Tags::MainCamera;
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->orthographicSize = 6;
+  cam->backgroundColor = Color::Hex(0x0A2342);
+  auto* follow = camObj->AddComponent<CameraFollow>();
+  follow->camSizeSpeed = kCamSizeSpeed;
+  follow->playerSizeFactor = kPlayerSizeFactor;
+  follow->menuPortraitSize = kMenuPortraitSize;
+
+  GameObject* water = Obj("Water");
+  const Vec2 arenaSize{kArenaX.y - kArenaX.x + 60, kArenaY.y - kArenaY.x + 60};
+  auto* gradient = water->AddComponent<SpriteRenderer>();
+  gradient->sprite = Assets::Sprite("bg/gradient");
+  gradient->drawSize = arenaSize;
+  gradient->sortingOrder = kBackgroundOrder;
+  GameObject* caustic = Obj("Caustic", &water->transform());
+  auto* light = caustic->AddComponent<SpriteRenderer>();
+  light->sprite = Assets::Sprite("bg/caustic");
+  light->drawSize = arenaSize;
+  light->material.tiling = {arenaSize.x / 9.0f, arenaSize.y / 9.0f};
+  light->color = {1, 1, 1, 0.55f};
+  light->additive = true;
+  light->sortingOrder = kBackgroundOrder + 1;
+  auto* scroll = caustic->AddComponent<OffsetMover>();
+  scroll->offsetX = 0.012f;
+  scroll->offsetY = 0.006f;
+
+  // ---- the player fish (behaviours off until Play)
+  GameObject* player = Obj("Player");
+  player->layer = kFishLayer;
+  player->AddComponent<Rigidbody2D>();
+  auto* pstat = player->AddComponent<PlayerStat>();
+  pstat->isPlayer = true;
+  pstat->characterInfo = NameTag(*player, false);
+  pstat->shield = Shield(*player);
+  pstat->SetEnabled(false);
+  auto* pctl = player->AddComponent<PlayerController>();
+  pctl->moveSpeed = kPlayerMoveSpeed;
+  pctl->boostReplenishSpeed = kBoostReplenishSpeed;
+  for (int i = 0; i < Templates::kSpeciesCount; ++i) pctl->playerData.push_back({&Templates::Body(i)});
+  pctl->SetEnabled(false);
+  player->AddComponent<CloseMouth>();
+  follow->target = nullptr;
+
+  // ---- world population (inactive until Play)
+  GameObject* genObj = Obj("EnemyGenerator");
+  auto* gen = genObj->AddComponent<EnemyGenerator>();
+  gen->coins = &Templates::Food(0);
+  gen->gems = &Templates::Gem();
+  gen->xCoords = kArenaX;
+  gen->yCoords = kArenaY;
+  gen->xIncrement = 1.6f;
+  gen->yIncrement = 1.5f;
+  gen->foodCheckCounter = 0.25f;
+  gen->rankUpdateCounter = 0.5f;
+  for (const Template& t : BotTemplates()) gen->enemies.push_back(&t);
+  gen->bonuses.push_back(&Templates::Magnet());
+  gen->noOfEnemiesIO = 22;
+  gen->bonusNums = 8;
+  for (int i = 0; i < art::kFlagCount; ++i) gen->flags.push_back(Assets::Sprite("flag/" + std::to_string(i)));
+  gen->mainCam = cam;
+  genObj->SetActive(false);
+  GameObject* bossSpawner = Obj("BossSpawner");
+  bossSpawner->SetActive(false);
+
+  // ---- game manager
+  GameObject* gmObj = Obj("GameManager");
+  auto* gm = gmObj->AddComponent<GameManager>();
+  gm->levelMultiplier = kLevelMultiplier;
+  gm->deadBody = &Templates::DeadBody();
+  static const Template raiser{"DifficultyIncreaser", [](GameObject& root) {
+                                 root.AddComponent<DifficultyIncreaseWithTime>();
+                               }};
+  gm->difficultyIncreaser = &raiser;
+  gm->enemyGenerator = genObj;
+  gm->bossSpawner = bossSpawner;
+  gm->camFollow = follow;
+  auto* uiManager = gmObj->AddComponent<UIManager>();
+  auto* orientation = Obj("OrientationManager")->AddComponent<OrientationManager>();
+  orientation->cam = follow;
+  auto* music = gmObj->AddComponent<AudioSource>();
+  music->loop = true;
+  music->playOnAwake = false;
+  music->volume = 0.5f;
+  music->fadeInSeconds = 0.2f;
+  music->clip = Assets::Clip("music");
+
+  // ---- screens
+  RectTransform* ui = ScreenCanvas("UI", 0);
+  ui->gameObject()->AddComponent<OrientationCanvas>();
+  Transform& root = T(ui);
+
+  // Menus, one per orientation.
+  auto buildMenu = [&](bool portrait) {
+    const char* name = portrait ? "PortraitMenu" : "LandscapeMenu";
+    RectTransform* menu = Box(root, name, Anchor::Stretch, {0, 0}, {0, 0});
+    menu->gameObject()->AddComponent<MainMenuPanel>();
+    Transform& m = T(menu);
+    const float w = portrait ? 720 : 1280;
+    Text* title = Label(m, "Title", "Reefbite", Type::kTitle, Anchor::Top, {0, portrait ? -120.0f : -40.0f}, {700, 90},
+                        TextAlign::MiddleCenter, Colors::kGold, true);
+    title->outlineWidth = 4;
+    // The player card.
+    UiImage* card = Panel(m, "PlayerCard", Anchor::TopLeft, {20, -20}, {300, 96});
+    Text* nameLabel = Label(T(card->rectTransform()), "Name", "You", Type::kLarge, Anchor::TopLeft, {20, -10},
+                            {260, 40}, TextAlign::MiddleLeft, Colors::kText, true);
+    Label(T(card->rectTransform()), "RankCaption", "Rank", Type::kSmall, Anchor::BottomLeft, {20, 12}, {80, 34},
+          TextAlign::MiddleLeft, Colors::kTextDim);
+    Text* rank = Label(T(card->rectTransform()), "Rank", "10000", Type::kBody, Anchor::BottomLeft, {88, 12}, {190, 34},
+                       TextAlign::MiddleLeft, Colors::kGold, true);
+    (portrait ? gm->nameTextPortrait : gm->nameTextLandscape) = nameLabel;
+    if (!portrait) gm->rankText = rank;
+    // Settings, quit.
+    IconButton(m, "Settings", "ui/gear", Anchor::TopRight, {-20, -130}, 76, Colors::kNeutral,
+               [gm] { if (gm->settings) gm->settings->gameObject()->SetActive(true); });
+    IconButton(m, "Quit", "ui/quit", Anchor::TopRight, {-104, -130}, 76, Colors::kNeutral, [gm] { gm->QuitBtn(); });
+    // Play and the match length.
+    const Vec2 playPos = portrait ? Vec2{0, 420} : Vec2{0, 120};
+    PushButton(m, "Play", "PLAY", Anchor::Bottom, playPos, {340, 110}, Colors::kPrimary, [gm] { gm->Play(); }, "",
+               Type::kHeading);
+    Text* length = Label(m, "MatchLength", "90 sec", Type::kBody, Anchor::Bottom, playPos + Vec2{0, -40}, {300, 36},
+                         TextAlign::MiddleCenter, Colors::kTextDim);
+    if (!portrait) gm->playtime = length;
+    // Rewarded plays.
+    const float rowY = portrait ? 250 : 24;
+    const float span = portrait ? 230 : 250;
+    PushButton(m, "MoreTime", "+10 sec", Anchor::Bottom, {-span, rowY}, {220, 76}, Colors::kVideo,
+               [gm] { gm->IncreaseIOTimeBtn(); }, "ui/video");
+    PushButton(m, "PowerUp", "3x Power", Anchor::Bottom, {0, rowY}, {220, 76}, Colors::kVideo,
+               [gm] { gm->IOPower3XBtn(); }, "ui/video");
+    PushButton(m, "Endless", "Endless", Anchor::Bottom, {span, rowY}, {220, 76}, Colors::kVideo,
+               [gm] { gm->EndlessPlayBtn(); }, "ui/video");
+    // The side column: collection, leaderboard, rate, more games.
+    const Anchor side = portrait ? Anchor::Bottom : Anchor::Left;
+    const std::vector<std::pair<std::string, std::function<void()>>> items = {
+        {"ui/fish", [gm] { gm->OpenFishMenu(); }},
+        {"ui/trophy", [gm] { gm->OpenGlobalLeaderBoard(); }},
+        {"ui/star", [gm] { gm->RateUs(); }},
+        {"ui/cart", [gm] { gm->MOREGAMES(); }},
+    };
+    for (size_t i = 0; i < items.size(); ++i) {
+      Vec2 pos = portrait ? Vec2{-225 + 150 * float(i), 110} : Vec2{70, 150 - 100 * float(i)};
+      IconButton(m, "Side" + std::to_string(i), items[i].first, side, pos, 84, Colors::kAccent, items[i].second);
+    }
+    (void)w;
+    return menu->gameObject();
+  };
+  GameObject* landMenu = buildMenu(false);
+  GameObject* portMenu = buildMenu(true);
+  portMenu->SetActive(false);
+  gm->mainMenuPanel = landMenu;
+  orientation->landScapeMenu = landMenu;
+  orientation->portraitMenu = portMenu;
+
+  // The balances sit on the top bar, shared by both menus.
+  RectTransform* topBar = Box(root, "TopBar", Anchor::TopRight, {-20, -20}, {420, 90});
+  UiImage* coinsBox = Panel(T(topBar), "Coins", Anchor::Left, {0, 0}, {200, 70});
+  Picture(T(coinsBox->rectTransform()), "Icon", "ui/coin", Anchor::Left, {10, 0}, {50, 50});
+  gm->coinsTxt = Label(T(coinsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {130, 50},
+                       TextAlign::MiddleRight, Colors::kGold, true);
+  UiImage* gemsBox = Panel(T(topBar), "Gems", Anchor::Right, {0, 0}, {200, 70});
+  Picture(T(gemsBox->rectTransform()), "Icon", "ui/gem", Anchor::Left, {10, 0}, {50, 50});
+  gm->gemsText = Label(T(gemsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {130, 50},
+                       TextAlign::MiddleRight, Colors::kAqua, true);
+  gm->topBar = topBar->gameObject();
+  gm->upgradeBtn = Box(root, "UpgradeBadge", Anchor::TopLeft, {20, -120}, {1, 1})->gameObject();
+
+  // ---- HUD
+  RectTransform* hud = Box(root, "HUD", Anchor::Stretch, {0, 0}, {0, 0});
+  Transform& h = T(hud);
+  auto makeStick = [&](const char* name, Anchor anchor, Vec2 pos) {
+    RectTransform* base = Box(h, name, anchor, pos, {220, 220});
+    auto* baseImg = base->gameObject()->AddComponent<UiImage>();
+    baseImg->sprite = Assets::Sprite("ui/joystick_base");
+    baseImg->color = {1, 1, 1, 0.55f};
+    UiImage* knob = Picture(T(base), "Handle", "ui/joystick_handle", Anchor::Center, {0, 0}, {100, 100},
+                            Color{1, 1, 1, 0.85f});
+    auto* stick = base->gameObject()->AddComponent<Joystick>();
+    stick->background = base;
+    stick->handle = knob->rectTransform();
+    stick->handleRange = 0.6f;
+    stick->targetGraphic = baseImg;
+    return stick;
+  };
+  Joystick* stickL = makeStick("JoystickLandscape", Anchor::BottomLeft, {130, 120});
+  stickL->background->pivot = {0.5f, 0.5f};
+  Joystick* stickP = makeStick("JoystickPortrait", Anchor::Bottom, {-170, 190});
+  pctl->playerMovementL = stickL;
+  pctl->playerMovementP = stickP;
+  gm->landScapeJoyStick = stickL->background;
+
+  RectTransform* boost = Box(h, "Boost", Anchor::BottomRight, {-60, 90}, {150, 150});
+  boost->pivot = {1, 0};
+  auto* boostImg = boost->gameObject()->AddComponent<UiImage>();
+  boostImg->sprite = Assets::Sprite("ui/button_round");
+  boostImg->color = Colors::kPrimary;
+  Picture(T(boost), "Icon", "ui/boost", Anchor::Center, {0, 0}, {80, 80});
+  auto* boostGroup = boost->gameObject()->AddComponent<CanvasGroup>();
+  boostGroup->alpha = 0.75f;
+  // Boost while held: press and release of the button itself.
+  auto* boostBtn = boost->gameObject()->AddComponent<Selectable>();
+  boostBtn->targetGraphic = boostImg;
+  boostBtn->onPointerDown.AddListener([pctl] { pctl->BoostSpeed(); });
+  boostBtn->onPointerUp.AddListener([pctl] { pctl->NormalSpeed(); });
+  gm->boostBtn = boost;
+  uiManager->boostBtnObj.landScapeVersion = boost->gameObject();
+  uiManager->boostBtnObj.portraitVersion = boost->gameObject();
+
+  // The boost meter above the button.
+  RectTransform* meter = Box(T(boost), "Meter", Anchor::Top, {0, 30}, {150, 16});
+  Picture(T(meter), "Back", "", Anchor::Stretch, {0, 0}, {0, 0}, Color{0, 0, 0, 0.45f});
+  RectTransform* fill = Box(T(meter), "Fill", Anchor::Stretch, {0, 0}, {0, 0});
+  fill->gameObject()->AddComponent<UiImage>()->color = Colors::kGold;
+  auto* slider = meter->gameObject()->AddComponent<Slider>();
+  slider->interactable = false;
+  slider->maxValue = kBoostMaximum;
+  slider->fillRect = fill;
+  slider->SetValue(kBoostMaximum);
+  pctl->boostSlider = slider;
+
+  // Clock, pause, kills, ranking.
+  UiImage* clockBox = Panel(h, "ClockBox", Anchor::Top, {0, -16}, {190, 64});
+  Text* clock = Label(T(clockBox->rectTransform()), "Clock", "01:30", Type::kHeading, Anchor::Center, {0, 0},
+                      {190, 60}, TextAlign::MiddleCenter, Colors::kText, true);
+  auto* timer = clock->gameObject()->AddComponent<TimerIO>();
+  gm->IOTimer = timer;
+  gm->IOTIMER = clockBox->gameObject();
+  IconButton(h, "Pause", "ui/pause", Anchor::TopLeft, {20, -16}, 72, Colors::kNeutral, [gm] { gm->Pause(); });
+  UiImage* killsBox = Panel(h, "Kills", Anchor::TopLeft, {104, -20}, {150, 64});
+  Picture(T(killsBox->rectTransform()), "Icon", "remains", Anchor::Left, {8, 0}, {60, 40});
+  pstat->enemyAteText = Label(T(killsBox->rectTransform()), "Count", "0", Type::kLarge, Anchor::Right, {-14, 0},
+                              {70, 50}, TextAlign::MiddleRight, Colors::kText, true);
+
+  UiImage* board = Panel(h, "Ranking", Anchor::TopRight, {-16, -16}, {300, 214});
+  auto* leaderBoard = board->gameObject()->AddComponent<LeaderBoard>();
+  for (int i = 0; i < 6; ++i) {
+    float y = -14 - 31.0f * float(i);
+    leaderBoard->rankNameList.push_back(Label(T(board->rectTransform()), "Name" + std::to_string(i), "",
+                                              Type::kSmall, Anchor::TopLeft, {16, y}, {190, 30},
+                                              TextAlign::MiddleLeft));
+    leaderBoard->rankScoreList.push_back(Label(T(board->rectTransform()), "Level" + std::to_string(i), "",
+                                               Type::kSmall, Anchor::TopRight, {-16, y}, {90, 30},
+                                               TextAlign::MiddleRight, Colors::kText, true));
+  }
+  gen->leaderBoardScript = leaderBoard;
+
+  RectTransform* notices = Box(h, "MultiKill", Anchor::Top, {0, -120}, {600, 80});
+  for (const char* text : {"Double Bite!", "Triple Bite!", "Feeding Frenzy!", "Unstoppable!", "Reef Legend!"}) {
+    Text* n = Label(T(notices), text, text, Type::kHeading, Anchor::Center, {0, 0}, {600, 80}, TextAlign::MiddleCenter,
+                    Colors::kGold, true);
+    n->outlineWidth = 3;
+    n->gameObject()->SetActive(false);
+  }
+  gm->multiKillNotifications = notices->gameObject();
+  Text* bonusTime = Label(h, "BonusTime", "+20 sec", Type::kLarge, Anchor::Top, {0, -86}, {300, 40},
+                          TextAlign::MiddleCenter, Colors::kLime, true);
+  bonusTime->gameObject()->AddComponent<TurnOff>()->time = 1.5f;
+  bonusTime->gameObject()->SetActive(false);
+  pstat->increasetimevfx = bonusTime->gameObject();
+  hud->gameObject()->SetActive(false);
+  gm->hudPanel = hud->gameObject();
+
+  // ---- pause and quit
+  auto dialog = [&](const char* name, const char* title, Vec2 size) {
+    RectTransform* shade = Box(root, name, Anchor::Stretch, {0, 0}, {0, 0});
+    auto* dim = shade->gameObject()->AddComponent<UiImage>();
+    dim->color = {0.01f, 0.04f, 0.1f, 0.6f};
+    UiImage* box = Panel(T(shade), "Box", Anchor::Center, {0, 0}, size);
+    Label(T(box->rectTransform()), "Title", title, Type::kHeading, Anchor::Top, {0, -24}, {size.x - 40, 60},
+          TextAlign::MiddleCenter, Colors::kText, true);
+    shade->gameObject()->SetActive(false);
+    return box->rectTransform();
+  };
+  RectTransform* pause = dialog("PausePanel", "Paused", {460, 300});
+  PushButton(T(pause), "Resume", "Resume", Anchor::Center, {0, 10}, {300, 80}, Colors::kPrimary, [gm] { gm->Resume(); });
+  PushButton(T(pause), "Home", "Home", Anchor::Center, {0, -90}, {300, 70}, Colors::kNeutral, [gm] { gm->Home(); });
+  gm->pausePanel = pause->transform().parent()->gameObject();
+
+  RectTransform* quit = dialog("QuitPanel", "Leave the reef?", {520, 260});
+  PushButton(T(quit), "Yes", "Quit", Anchor::Center, {-120, -40}, {200, 76}, Colors::kDanger, [gm] { gm->QuitYes(); });
+  GameObject* quitObj = quit->transform().parent()->gameObject();
+  Ref<GameObject> quitRef(quitObj);
+  PushButton(T(quit), "No", "Stay", Anchor::Center, {120, -40}, {200, 76}, Colors::kAccent,
+             [quitRef] { Show(quitRef.Get(), false); });
+  gm->quitPanel = quitObj;
+
+  // ---- revive offer
+  RectTransform* revive = dialog("ReviveOffer", "You were eaten!", {560, 320});
+  GameObject* reviveObj = revive->transform().parent()->gameObject();
+  reviveObj->AddComponent<RevivePanel>();
+  auto* selfHide = reviveObj->AddComponent<DestroyAfterSomeTime>();
+  selfHide->delay = 6;
+  selfHide->useRealTime = true;
+  Label(T(revive), "Offer", "One free revive for this match", Type::kBody, Anchor::Center, {0, 40}, {500, 40},
+        TextAlign::MiddleCenter, Colors::kTextDim);
+  PushButton(T(revive), "Continue", "Revive", Anchor::Center, {0, -40}, {300, 84}, Colors::kPrimary,
+             [gm] { gm->ContinueBtn(); });
+  Ref<GameObject> reviveRef(reviveObj);
+  PushButton(T(revive), "NoThanks", "No thanks", Anchor::Center, {0, -122}, {220, 56}, Colors::kNeutral,
+             [reviveRef] { Show(reviveRef.Get(), false); }, "", Type::kSmall);
+  gm->reviveOfferPanel = reviveObj;
+
+  // ---- end of match
+  RectTransform* end = dialog("LevelComplete", "Match over", {760, 560});
+  GameObject* endObj = end->transform().parent()->gameObject();
+  auto* over = endObj->AddComponent<GameOverPanel>();
+  RectTransform* content = Box(T(end), "Content", Anchor::Center, {0, 0}, {760, 560});
+  Transform& c = T(content);
+  over->eatenTxt = Label(c, "Eaten", "YOU WERE EATEN!", Type::kLarge, Anchor::Top, {0, -92}, {700, 44},
+                         TextAlign::MiddleCenter, Colors::kDanger, true);
+  over->eatenTxt->gameObject()->SetActive(false);
+  Text* victory = Label(c, "Victory", "YOU SURVIVED!", Type::kLarge, Anchor::Top, {0, -92}, {700, 44},
+                        TextAlign::MiddleCenter, Colors::kLime, true);
+  victory->gameObject()->SetActive(false);
+  over->victoryTxt = victory->gameObject();
+  over->levelTxt = Stat(c, "Level", {-170, 110}, "LevelValue");
+  over->enemyTxt = Stat(c, "Fish eaten", {-170, 64}, "EnemyValue");
+  over->timeTxt = Stat(c, "Time", {-170, 18}, "TimeValue");
+  over->rankTxt = Stat(c, "Rank points", {-170, -28}, "RankValue");
+  Picture(c, "CoinIcon", "ui/coin", Anchor::Center, {150, 88}, {54, 54});
+  gm->coinsEarnedTxt = Label(c, "CoinsEarned", "0", Type::kHeading, Anchor::Center, {250, 88}, {160, 56},
+                             TextAlign::MiddleLeft, Colors::kGold, true);
+  Picture(c, "GemIcon", "ui/gem", Anchor::Center, {150, 24}, {54, 54});
+  gm->gemsEarnedTxt = Label(c, "GemsEarned", "0", Type::kHeading, Anchor::Center, {250, 24}, {160, 56},
+                            TextAlign::MiddleLeft, Colors::kAqua, true);
+  Button* doubleBtn = PushButton(c, "Double", "Double it", Anchor::Center, {200, -50}, {250, 70}, Colors::kVideo,
+                                 [gm] { gm->DoubleRewardBtn(); }, "ui/video");
+  gm->doubleRewardBtn = doubleBtn->gameObject();
+  PushButton(c, "Home", "Home", Anchor::Bottom, {-230, 40}, {200, 76}, Colors::kNeutral, [gm] { gm->Home(); });
+  PushButton(c, "Restart", "Restart", Anchor::Bottom, {0, 40}, {200, 76}, Colors::kAccent, [gm] { gm->Restart(); });
+  PushButton(c, "NewGame", "New game", Anchor::Bottom, {230, 40}, {200, 76}, Colors::kPrimary, [gm] { gm->NewGame(); });
+  gm->levelCompletePanel = endObj;
+  orientation->completePanelContent = content;
+
+  // ---- matchmaking
+  RectTransform* mm = dialog("MatchMaking", "Finding opponents", {760, 520});
+  GameObject* mmObj = mm->transform().parent()->gameObject();
+  auto* matchMaking = mmObj->AddComponent<MatchMaking>();
+  matchMaking->timeRange = {0.25f, 0.55f};
+  for (int i = 0; i < 6; ++i) {
+    Vec2 pos{i % 2 == 0 ? -180.0f : 180.0f, 110 - 100.0f * float(i / 2)};
+    RectTransform* slot = Box(T(mm), "Slot" + std::to_string(i), Anchor::Center, pos, {330, 80});
+    Label(T(slot), "Searching", "Searching...", Type::kBody, Anchor::Center, {0, 0}, {320, 40},
+          TextAlign::MiddleCenter, Colors::kTextDim);
+    UiImage* flag = Picture(T(slot), "Flag", "", Anchor::Left, {10, 0}, {72, 48});
+    flag->gameObject()->SetActive(false);
+    Text* name = Label(T(slot), "Name", "", Type::kLarge, Anchor::Left, {96, 0}, {230, 44}, TextAlign::MiddleLeft,
+                       Colors::kText, true);
+    name->gameObject()->SetActive(false);
+    gen->matchMakingFlags.push_back(flag);
+    gen->matchMakingNames.push_back(name);
+    matchMaking->players.push_back(slot->gameObject());
+  }
+  gm->matchMakingPanel = mmObj;
+
+  // ---- collection and leaderboard (their full screens come with the collection)
+  auto plainPanel = [&](const char* name, const char* title, Vec2 size) {
+    RectTransform* p = dialog(name, title, size);
+    PushButton(T(p), "Back", "Back", Anchor::Bottom, {0, 30}, {220, 70}, Colors::kNeutral, [gm] { gm->Back(); });
+    return p;
+  };
+  RectTransform* shop = plainPanel("FishMenu", "Your fish", {900, 560});
+  RectTransform* shopP = plainPanel("FishMenuPortrait", "Your fish", {660, 900});
+  for (RectTransform* s : {shop, shopP}) {
+    const bool portrait = s == shopP;
+    for (int i = 0; i < Templates::kSpeciesCount; ++i) {
+      int col = portrait ? i % 3 : i % 6, row = portrait ? i / 3 : i / 6;
+      Vec2 pos = portrait ? Vec2{-200 + 200 * float(col), 250 - 150 * float(row)}
+                          : Vec2{-375 + 150 * float(col), 90 - 150 * float(row)};
+      Picture(T(s), "Fish" + std::to_string(i), "fish/" + std::to_string(i), Anchor::Center, pos, {140, 90});
+    }
+  }
+  gm->fishMenuPanel = shop->transform().parent()->gameObject();
+  gm->fishMenuPanelPortrait = shopP->transform().parent()->gameObject();
+  orientation->landscapeShop = gm->fishMenuPanel;
+  orientation->portraitShop = gm->fishMenuPanelPortrait;
+
+  RectTransform* ranks = plainPanel("GlobalLeaderBoard", "Top of the reef", {620, 640});
+  GameObject* ranksObj = ranks->transform().parent()->gameObject();
+  auto* global = ranksObj->AddComponent<GlobalLeaderBoard>();
+  for (int i = 0; i < 10; ++i) {
+    float y = 200 - 40.0f * float(i);
+    global->globalRankList.push_back(Label(T(ranks), "Name" + std::to_string(i), "", Type::kBody, Anchor::Center,
+                                           {-90, y}, {320, 38}, TextAlign::MiddleLeft));
+    global->globalRankValueList.push_back(Label(T(ranks), "Value" + std::to_string(i), "", Type::kBody,
+                                                Anchor::Center, {170, y}, {160, 38}, TextAlign::MiddleRight,
+                                                Colors::kGold, true));
+  }
+  gm->globalLeaderBoard = ranksObj;
+
+  // ---- settings
+  RectTransform* set = dialog("Settings", "Settings", {620, 520});
+  GameObject* setObj = set->transform().parent()->gameObject();
+  auto* settings = setObj->AddComponent<SettingsPanel>();
+  auto toggle = [&](const char* name, const char* caption, float y, std::function<void()> flip,
+                    Ref<GameObject>& on, Ref<GameObject>& off) {
+    Label(T(set), std::string(name) + "Caption", caption, Type::kLarge, Anchor::Center, {-120, y}, {260, 50},
+          TextAlign::MiddleLeft);
+    on = PushButton(T(set), std::string(name) + "On", "On", Anchor::Center, {150, y}, {150, 60}, Colors::kLime,
+                    flip)->gameObject();
+    off = PushButton(T(set), std::string(name) + "Off", "Off", Anchor::Center, {150, y}, {150, 60}, Colors::kNeutral,
+                     flip)->gameObject();
+  };
+  toggle("Sound", "Sound", 120, [settings] { settings->SoundChange(); }, settings->soundToggleOn, settings->soundToggleOff);
+  toggle("Music", "Music", 45, [settings] { settings->MusicChange(); }, settings->musicToggleOn, settings->musicToggleOff);
+  Label(T(set), "ScreenCaption", "Screen", Type::kLarge, Anchor::Center, {-120, -30}, {260, 50}, TextAlign::MiddleLeft);
+  Button* land = PushButton(T(set), "Landscape", "Wide", Anchor::Center, {70, -30}, {140, 60}, Colors::kAccent,
+                            [settings] { settings->ToLandscape(); });
+  Button* port = PushButton(T(set), "Portrait", "Tall", Anchor::Center, {220, -30}, {140, 60}, Colors::kAccent,
+                            [settings] { settings->ToPortrait(); });
+  // The orientation buttons show the choice by the colour of an inner mark.
+  settings->landscape = Picture(T(land->rectTransform()), "Mark", "ui/circle", Anchor::Left, {10, 0}, {22, 22});
+  settings->portrait = Picture(T(port->rectTransform()), "Mark", "ui/circle", Anchor::Left, {10, 0}, {22, 22});
+  Label(T(set), "StickCaption", "Joystick", Type::kLarge, Anchor::Center, {-120, -105}, {260, 50}, TextAlign::MiddleLeft);
+  auto side = [&](const char* name, const char* caption, float x, bool left, Ref<GameObject>& on, Ref<GameObject>& off) {
+    on = PushButton(T(set), std::string(name) + "On", caption, Anchor::Center, {x, -105}, {140, 60}, Colors::kLime,
+                    [settings, left] { settings->LayoutChange(left); })->gameObject();
+    off = PushButton(T(set), std::string(name) + "Off", caption, Anchor::Center, {x, -105}, {140, 60}, Colors::kNeutral,
+                     [settings, left] { settings->LayoutChange(left); })->gameObject();
+  };
+  side("Left", "Left", 70, true, settings->leftToggleOn, settings->leftToggleOff);
+  side("Right", "Right", 220, false, settings->rightToggleOn, settings->rightToggleOff);
+  Ref<GameObject> setRef(setObj);
+  PushButton(T(set), "Close", "Done", Anchor::Bottom, {0, 30}, {220, 70}, Colors::kPrimary,
+             [setRef] { Show(setRef.Get(), false); });
+  settings->loopSource = music;
+  gm->settings = settings;
+
+  // ---- name entry (from the player card)
+  RectTransform* namePanel = dialog("NamePanel", "Your name", {560, 300});
+  GameObject* nameObj = namePanel->transform().parent()->gameObject();
+  auto* names = nameObj->AddComponent<NamePanel>();
+  RectTransform* fieldBox = Box(T(namePanel), "Field", Anchor::Center, {0, 10}, {400, 70});
+  auto* fieldImg = fieldBox->gameObject()->AddComponent<UiImage>();
+  fieldImg->sprite = Assets::Sprite("ui/button");
+  fieldImg->type = ImageType::Sliced;
+  fieldImg->color = Color::Hex(0xEAF6FF);
+  auto* field = fieldBox->gameObject()->AddComponent<InputField>();
+  field->targetGraphic = fieldImg;
+  Text* typed = Label(T(fieldBox), "Text", "", Type::kLarge, Anchor::Stretch, {0, 0}, {-30, 0}, TextAlign::MiddleLeft,
+                      Color::Hex(0x16305E), true);
+  typed->outlineWidth = 0;
+  Text* hint = Label(T(fieldBox), "Placeholder", "Type a name", Type::kLarge, Anchor::Stretch, {0, 0}, {-30, 0},
+                     TextAlign::MiddleLeft, Color::Hex(0x7D8FA3));
+  hint->outlineWidth = 0;
+  field->textComponent = typed;
+  field->placeholder = hint;
+  names->nameField = field;
+  PushButton(T(namePanel), "Confirm", "OK", Anchor::Bottom, {0, 28}, {200, 70}, Colors::kPrimary,
+             [names] { names->ConfirmName(); });
+  Ref<GameObject> nameRef(nameObj);
+  for (GameObject* menu : {landMenu, portMenu})
+    if (Transform* card = menu->transform().Find("PlayerCard")) {
+      auto* cardButton = card->gameObject()->AddComponent<Button>();
+      cardButton->targetGraphic = card->gameObject()->GetComponent<UiImage>();
+      cardButton->onClick.AddListener([nameRef] { Show(nameRef.Get(), true); });
+    }
+
+  // Everything a panel change blocks.
+  RectTransform* blocker = Box(root, "StopAllInput", Anchor::Stretch, {0, 0}, {0, 0});
+  blocker->gameObject()->AddComponent<UiImage>()->color = Color::Clear();
+  blocker->gameObject()->SetActive(false);
+  gm->stopAllInput = blocker->gameObject();
+  RectTransform* nonClick = Box(root, "NonClickableArea", Anchor::Top, {0, 0}, {720, 60});
+  nonClick->gameObject()->AddComponent<UiImage>()->color = Color::Clear();
+  nonClick->gameObject()->SetActive(false);
+  orientation->nonClickableArea = nonClick->gameObject();
+}
+
+}  // namespace rb::scenes

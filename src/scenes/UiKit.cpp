@@ -1,0 +1,126 @@
+#include "scenes/UiKit.h"
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "scenes/Assets.h"
+
+namespace rb::ui {
+namespace {
+Vec2 AnchorPoint(Anchor a) {
+  switch (a) {
+    case Anchor::Center: return {0.5f, 0.5f};
+    case Anchor::Top: return {0.5f, 1};
+    case Anchor::Bottom: return {0.5f, 0};
+    case Anchor::Left: return {0, 0.5f};
+    case Anchor::Right: return {1, 0.5f};
+    case Anchor::TopLeft: return {0, 1};
+    case Anchor::TopRight: return {1, 1};
+    case Anchor::BottomLeft: return {0, 0};
+    case Anchor::BottomRight: return {1, 0};
+    case Anchor::Stretch: return {0.5f, 0.5f};
+  }
+  return {0.5f, 0.5f};
+}
+}  // namespace
+
+RectTransform* Box(Transform& parent, const std::string& name, Anchor anchor, Vec2 position, Vec2 size) {
+  RectTransform* rt = RectTransform::CreateObject(name, &parent);
+  if (anchor == Anchor::Stretch) {
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->pivot = {0.5f, 0.5f};
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;  // grows or shrinks the parent's rect
+    return rt;
+  }
+  Vec2 p = AnchorPoint(anchor);
+  rt->anchorMin = rt->anchorMax = rt->pivot = p;
+  rt->anchoredPosition = position;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+Transform& T(RectTransform* rt) { return rt->transform(); }
+
+UiImage* Panel(Transform& parent, const std::string& name, Anchor anchor, Vec2 position, Vec2 size, Color color) {
+  RectTransform* rt = Box(parent, name, anchor, position, size);
+  auto* img = rt->gameObject()->AddComponent<UiImage>();
+  img->sprite = Assets::Sprite("ui/panel");
+  img->type = ImageType::Sliced;
+  img->color = color;
+  return img;
+}
+
+UiImage* Picture(Transform& parent, const std::string& name, const std::string& sprite, Anchor anchor, Vec2 position,
+                 Vec2 size, Color color) {
+  RectTransform* rt = Box(parent, name, anchor, position, size);
+  auto* img = rt->gameObject()->AddComponent<UiImage>();
+  if (!sprite.empty()) img->sprite = Assets::Sprite(sprite);
+  img->preserveAspect = !sprite.empty();
+  img->color = color;
+  img->raycastTarget = false;
+  return img;
+}
+
+Text* Label(Transform& parent, const std::string& name, const std::string& text, float size, Anchor anchor,
+            Vec2 position, Vec2 box, TextAlign align, Color color, bool bold) {
+  RectTransform* rt = Box(parent, name, anchor, position, box);
+  auto* t = rt->gameObject()->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->alignment = align;
+  t->color = color;
+  t->bold = bold;
+  t->outlineWidth = size >= Type::kLarge ? 2.5f : 1.5f;
+  t->outlineColor = Color{0.02f, 0.07f, 0.16f, 0.9f};
+  return t;
+}
+
+Button* PushButton(Transform& parent, const std::string& name, const std::string& caption, Anchor anchor,
+                   Vec2 position, Vec2 size, Color color, std::function<void()> onClick, const std::string& icon,
+                   float captionSize) {
+  RectTransform* rt = Box(parent, name, anchor, position, size);
+  auto* img = rt->gameObject()->AddComponent<UiImage>();
+  img->sprite = Assets::Sprite("ui/button");
+  img->type = ImageType::Sliced;
+  img->color = color;
+  auto* b = rt->gameObject()->AddComponent<Button>();
+  b->targetGraphic = img;
+  if (onClick) b->onClick.AddListener(std::move(onClick));
+  float textLeft = 0;
+  if (!icon.empty()) {
+    float s = size.y * 0.62f;
+    Picture(rt->transform(), "Icon", icon, Anchor::Left, {size.y * 0.28f, 0}, {s, s});
+    textLeft = size.y * 0.45f;
+  }
+  Label(rt->transform(), "Caption", caption, captionSize, Anchor::Center, {textLeft / 2, 0},
+        {size.x - textLeft - 16, size.y}, TextAlign::MiddleCenter, Colors::kText, true);
+  return b;
+}
+
+Button* IconButton(Transform& parent, const std::string& name, const std::string& icon, Anchor anchor, Vec2 position,
+                   float diameter, Color color, std::function<void()> onClick) {
+  RectTransform* rt = Box(parent, name, anchor, position, {diameter, diameter});
+  auto* img = rt->gameObject()->AddComponent<UiImage>();
+  img->sprite = Assets::Sprite("ui/button_round");
+  img->color = color;
+  auto* b = rt->gameObject()->AddComponent<Button>();
+  b->targetGraphic = img;
+  if (onClick) b->onClick.AddListener(std::move(onClick));
+  Picture(rt->transform(), "Icon", icon, Anchor::Center, {0, 0}, {diameter * 0.56f, diameter * 0.56f});
+  return b;
+}
+
+RectTransform* ScreenCanvas(const std::string& name, int sortingOrder, Transform* parent) {
+  RectTransform* rt = RectTransform::CreateObject(name, parent);
+  auto* c = rt->gameObject()->AddComponent<Canvas>();
+  c->renderMode = RenderMode::ScreenSpace;
+  c->sortingOrder = sortingOrder;
+  return rt;
+}
+
+}  // namespace rb::ui
