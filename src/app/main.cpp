@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "common/Keys.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/device/SystemDevice.h"
@@ -59,7 +60,8 @@ int RunGame(const rb::Options& o) {
     engine.SetStore(store.get());
     engine.onSceneLoaded = [&store] { store->Checkpoint(); };
     if (o.seed) engine.random().Seed(*o.seed);
-    if (o.portrait) device.SetOrientation(rb::ScreenOrientation::Portrait);
+    // The game applies its stored orientation at boot, so --portrait chooses it there.
+    if (o.portrait) store->SetInt(rb::Keys::isPortrait, 1);
 
     rb::InstallGame(engine);
     engine.LoadSceneNow(0);

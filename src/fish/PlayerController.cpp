@@ -1,5 +1,6 @@
 #include "fish/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdsManager.h"
@@ -118,7 +119,13 @@ void PlayerController::Move() {
   if (!body) return;
   // The body's right axis is the heading: the fish always swims forward.
   Vec2 heading = g ? g->transform().right() : transform().right();
-  body->MovePosition(transform().position() + heading * (Time::fixedDeltaTime() * currentMoveSpeed));
+  body->MovePosition(KeepInside(transform().position() + heading * (Time::fixedDeltaTime() * currentMoveSpeed)));
+}
+
+Vec2 PlayerController::KeepInside(Vec2 p) const {
+  if (wallsX.x <= wallsX.y) p.x = std::clamp(p.x, wallsX.x, wallsX.y);
+  if (wallsY.x <= wallsY.y) p.y = std::clamp(p.y, wallsY.x, wallsY.y);
+  return p;
 }
 
 void PlayerController::Rotate() {

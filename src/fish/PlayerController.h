@@ -26,6 +26,9 @@ class PlayerController : public CharacterController {
   int currentFish = -1;
   Ref<Slider> boostSlider;
   float boostReplenishSpeed = 4;
+  /// The arena walls (left/right, bottom/top): the fish slides along them. An empty range
+  /// (x above y) leaves that axis open.
+  Vec2 wallsX{1, -1}, wallsY{1, -1};
 
   /// Shows species `index`; an index outside the species list logs an error and keeps the body.
   void ChangeFish(int index);
@@ -37,6 +40,7 @@ class PlayerController : public CharacterController {
   void PlayerInputIO();
   void BoostReplenish();
   void Move();
+  Vec2 KeepInside(Vec2 position) const;
   void Rotate();
 
   void OnStart() override;

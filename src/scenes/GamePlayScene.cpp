@@ -157,7 +157,7 @@ void BuildGamePlay(Engine& engine) {
   light->sprite = Assets::Sprite("bg/caustic");
   light->drawSize = arenaSize;
   light->material.tiling = {arenaSize.x / 9.0f, arenaSize.y / 9.0f};
-  light->color = {1, 1, 1, 0.55f};
+  light->color = {1, 1, 1, 0.3f};
   light->additive = true;
   light->sortingOrder = kBackgroundOrder + 1;
   auto* scroll = caustic->AddComponent<OffsetMover>();
@@ -176,6 +176,8 @@ void BuildGamePlay(Engine& engine) {
   auto* pctl = player->AddComponent<PlayerController>();
   pctl->moveSpeed = kPlayerMoveSpeed;
   pctl->boostReplenishSpeed = kBoostReplenishSpeed;
+  pctl->wallsX = {kArenaX.x - kWallMargin, kArenaX.y + kWallMargin};
+  pctl->wallsY = {kArenaY.x - kWallMargin, kArenaY.y + kWallMargin};
   for (int i = 0; i < Templates::kSpeciesCount; ++i) pctl->playerData.push_back({&Templates::Body(i)});
   pctl->SetEnabled(false);
   player->AddComponent<CloseMouth>();

@@ -1,0 +1,83 @@
+// Draws the game's main screens through the real renderer. Set REEFBITE_SHOTS=<dir> to keep
+// them as PNG files for a look; without it the pictures are only checked for content.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "match/GameManager.h"
+#include "platform/device/FakeDevice.h"
+#include "platform/sdl/SdlHost.h"
+#include "platform/sdl/SdlOffscreen.h"
+#include "platform/store/MemoryStore.h"
+#include "scenes/Scenes.h"
+#include "support/GameRun.h"
+
+namespace rb {
+namespace {
+
+std::string ShotPath(const std::string& name) {
+  const char* dir = std::getenv("REEFBITE_SHOTS");
+  std::filesystem::path base = dir ? dir : std::filesystem::temp_directory_path() / "reefbite_tour";
+  std::filesystem::create_directories(base);
+  return (base / (name + ".png")).string();
+}
+
+// Runs the game in an offscreen host; `at` runs at the start of the given frame.
+struct Tour {
+  FakeDevice device;
+  MemoryStore store;
+  std::unique_ptr<SdlHost> host;
+  explicit Tour(bool portrait = false) {
+    test::ResetGameStatics();
+    SetCurrentDevice(&device);
+    if (portrait) store.SetInt("isPortrait", 1);
+    SdlHostOptions options;
+    options.offscreenWidth = 1280;
+    options.offscreenHeight = 720;
+    host = std::make_unique<SdlHost>(options);
+    host->engine().SetStore(&store);
+    host->engine().random().Seed(3);
+    InstallGame(host->engine());
+    host->engine().LoadSceneNow(0);
+  }
+  ~Tour() {
+    host.reset();
+    SetCurrentDevice(nullptr);
+  }
+  // Frames of 1/60 s, then a picture of the last one.
+  void Shoot(int frames, const std::string& name) {
+    std::string path = ShotPath(name);
+    ASSERT_TRUE(host->RunOffscreen(frames, path));
+    Image img;
+    ASSERT_TRUE(LoadPng(path, img));
+    size_t differing = 0;
+    for (uint32_t p : img.pixels) differing += p != img.pixels[0];
+    EXPECT_GT(differing, img.pixels.size() / 10) << name << " is nearly one flat colour";
+  }
+};
+
+TEST(ScreenTour, MenuMatchPauseAndEnd) {
+  Tour tour;
+  tour.Shoot(260, "menu");
+  ASSERT_TRUE(GameManager::instance);
+  GameManager::instance->Play();
+  tour.Shoot(60 * 6, "match_start");
+  tour.Shoot(60 * 30, "match_mid");
+  GameManager::instance->Pause();
+  tour.Shoot(5, "pause");
+  GameManager::instance->Resume();
+  tour.Shoot(60 * 70, "match_end");
+}
+
+TEST(ScreenTour, PortraitMenuAndMatch) {
+  Tour tour(true);
+  tour.Shoot(260, "portrait_menu");
+  ASSERT_TRUE(GameManager::instance);
+  GameManager::instance->Play();
+  tour.Shoot(60 * 8, "portrait_match");
+}
+
+}  // namespace
+}  // namespace rb
