@@ -36,10 +36,11 @@ std::string UsageText() {
          "  --frames N             frames before the screenshot (1..100000, default 30)\n"
          "  --touch                behave as a touch-first device (on-screen joystick)\n"
          "  --data-dir DIR         keep the store and the log in DIR\n"
-         "  --memory-mb N          pose as a device with N MB of memory\n"
-         "  --offline              pose as a device with no network\n"
+         "  --memory-mb N          pose as a device with N MB of memory (small devices get\n"
+         "                         fewer effects and bots)\n"
+         "  --offline              pose as a device with no network (no videos, no matchmaking)\n"
          "  --seed N               seed of the game's random source\n"
-         "  --portrait             start in portrait orientation\n"
+         "  --portrait             start in portrait orientation (kept as the setting)\n"
          "  --windowed WxH         landscape window size (default 1280x720)\n";
 }
 
