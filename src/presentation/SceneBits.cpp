@@ -5,6 +5,10 @@
 #include "match/OrientationManager.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
+#include "platform/ui/UiImage.h"
 
 namespace rb {
 
@@ -28,6 +32,24 @@ void OffsetMover::OnUpdate() {
 void OrientationCanvas::OnLateUpdate() {
   if (Canvas* c = gameObject()->GetComponent<Canvas>())
     c->referenceResolution = OrientationManager::isPortrait() ? portrait : landscape;
+}
+
+void OrientationPlacement::OnLateUpdate() {
+  if (auto* rect = gameObject()->GetComponent<RectTransform>())
+    rect->anchoredPosition = OrientationManager::isPortrait() ? portrait : landscape;
+}
+
+void FlagBesideName::OnLateUpdate() {
+  Text* label = name.Get();
+  UiImage* picture = flag.Get();
+  if (!label || !picture) return;
+  auto* nameRect = label->gameObject()->GetComponent<RectTransform>();
+  auto* flagRect = picture->gameObject()->GetComponent<RectTransform>();
+  if (!nameRect || !flagRect) return;
+  const float flagWidth = picture->gameObject()->activeSelf() ? flagRect->sizeDelta.x + gap : 0;
+  const float nameWidth = TextMetrics::Width(label->text, label->fontSize, label->bold);
+  nameRect->anchoredPosition.x = flagWidth / 2;
+  flagRect->anchoredPosition.x = flagWidth / 2 - nameWidth / 2 - gap - flagRect->sizeDelta.x / 2;
 }
 
 void TagScale::OnLateUpdate() {

@@ -29,6 +29,27 @@ class OrientationCanvas : public Behaviour {
   void OnLateUpdate() override;
 };
 
+/// Places a UI rectangle per orientation: the narrow portrait screen needs another spot.
+class OrientationPlacement : public Behaviour {
+ public:
+  Vec2 landscape{0, 0};
+  Vec2 portrait{0, 0};
+  void OnLateUpdate() override;
+};
+
+class Text;
+class UiImage;
+
+/// Keeps a bot's flag just left of its name, the pair centred over the fish, whatever the
+/// name's width. Both sit on the tag's top centre.
+class FlagBesideName : public Behaviour {
+ public:
+  Ref<Text> name;
+  Ref<UiImage> flag;
+  float gap = 0.08f;
+  void OnLateUpdate() override;
+};
+
 /// Keeps a fish's name tag readable: it grows with the fish, but only by a share of its scale.
 class TagScale : public Behaviour {
  public:

@@ -56,24 +56,27 @@ GameObject* Obj(const char* name, Transform* parent = nullptr) { return Engine::
 CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
   auto* info = fish.AddComponent<CharacterInfo>();
   RectTransform* tag = RectTransform::CreateObject("Tag", &fish.transform());
-  tag->sizeDelta = {2.4f, 0.7f};
-  tag->transform().SetLocalPosition({0, 0.78f});
+  tag->sizeDelta = {3.4f, 1.0f};
+  tag->transform().SetLocalPosition({0, 0.9f});
   auto* canvas = tag->gameObject()->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;
   canvas->sortingOrder = kTagOrder;
   tag->gameObject()->AddComponent<TagScale>();
-  // Canvas units here are world units: a 0.7-unit tall tag.
-  Text* name = Label(tag->transform(), "Name", "", 0.24f, Anchor::Top, {withFlag ? 0.14f : 0, 0}, {2.2f, 0.32f});
-  name->outlineWidth = 0.025f;
-  Text* level = Label(tag->transform(), "Level", "", 0.22f, Anchor::Bottom, {0, 0.04f}, {2.2f, 0.3f},
+  // Canvas units here are world units: a 1-unit tall tag.
+  Text* name = Label(tag->transform(), "Name", "", 0.36f, Anchor::Top, {0, 0}, {3.0f, 0.46f});
+  name->outlineWidth = 0.035f;
+  Text* level = Label(tag->transform(), "Level", "", 0.32f, Anchor::Bottom, {0, 0.06f}, {3.0f, 0.42f},
                       TextAlign::MiddleCenter, Colors::kGold, true);
-  level->outlineWidth = 0.025f;
+  level->outlineWidth = 0.035f;
   info->info = tag->gameObject();
   info->nameTxt = name;
   info->levelTxt = level;
   if (withFlag) {
-    UiImage* flag = Picture(tag->transform(), "Flag", "", Anchor::TopLeft, {0.02f, -0.04f}, {0.36f, 0.24f});
+    UiImage* flag = Picture(tag->transform(), "Flag", "", Anchor::Top, {0, -0.06f}, {0.5f, 0.34f});
     flag->preserveAspect = true;
+    auto* beside = tag->gameObject()->AddComponent<FlagBesideName>();
+    beside->name = name;
+    beside->flag = flag;
     flag->gameObject()->SetActive(false);
     info->flagImg = flag;
   }
@@ -238,7 +241,7 @@ void BuildGamePlay(Engine& engine) {
     menu->gameObject()->AddComponent<MainMenuPanel>();
     Transform& m = T(menu);
     const float w = portrait ? 720 : 1280;
-    Text* title = Label(m, "Title", "Reefbite", Type::kTitle, Anchor::Top, {0, portrait ? -120.0f : -40.0f}, {700, 90},
+    Text* title = Label(m, "Title", "Reefbite", Type::kTitle, Anchor::Top, {0, portrait ? -250.0f : -40.0f}, {700, 90},
                         TextAlign::MiddleCenter, Colors::kGold, true);
     title->outlineWidth = 4;
     // The player card.
@@ -256,7 +259,7 @@ void BuildGamePlay(Engine& engine) {
                [gm] { if (gm->settings) gm->settings->gameObject()->SetActive(true); });
     IconButton(m, "Quit", "ui/quit", Anchor::TopRight, {-104, -130}, 76, Colors::kNeutral, [gm] { gm->QuitBtn(); });
     // Play and the match length.
-    const Vec2 playPos = portrait ? Vec2{0, 420} : Vec2{0, 120};
+    const Vec2 playPos = portrait ? Vec2{0, 420} : Vec2{0, 156};
     PushButton(m, "Play", "PLAY", Anchor::Bottom, playPos, {340, 110}, Colors::kPrimary, [gm] { gm->Play(); }, "",
                Type::kHeading);
     Text* length = Label(m, "MatchLength", "90 sec", Type::kBody, Anchor::Bottom, playPos + Vec2{0, -40}, {300, 36},
@@ -294,14 +297,15 @@ void BuildGamePlay(Engine& engine) {
   orientation->portraitMenu = portMenu;
 
   // The balances sit on the top bar, shared by both menus.
-  RectTransform* topBar = Box(root, "TopBar", Anchor::TopRight, {-20, -20}, {420, 90});
-  UiImage* coinsBox = Panel(T(topBar), "Coins", Anchor::Left, {0, 0}, {200, 70});
+  // 360 wide, so it clears the player card on a 720-wide portrait screen.
+  RectTransform* topBar = Box(root, "TopBar", Anchor::TopRight, {-20, -20}, {360, 90});
+  UiImage* coinsBox = Panel(T(topBar), "Coins", Anchor::Left, {0, 0}, {172, 70});
   Picture(T(coinsBox->rectTransform()), "Icon", "ui/coin", Anchor::Left, {10, 0}, {50, 50});
-  gm->coinsTxt = Label(T(coinsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {130, 50},
+  gm->coinsTxt = Label(T(coinsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {100, 50},
                        TextAlign::MiddleRight, Colors::kGold, true);
-  UiImage* gemsBox = Panel(T(topBar), "Gems", Anchor::Right, {0, 0}, {200, 70});
+  UiImage* gemsBox = Panel(T(topBar), "Gems", Anchor::Right, {0, 0}, {172, 70});
   Picture(T(gemsBox->rectTransform()), "Icon", "ui/gem", Anchor::Left, {10, 0}, {50, 50});
-  gm->gemsText = Label(T(gemsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {130, 50},
+  gm->gemsText = Label(T(gemsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {100, 50},
                        TextAlign::MiddleRight, Colors::kAqua, true);
   gm->topBar = topBar->gameObject();
   gm->upgradeBtn = Box(root, "UpgradeBadge", Anchor::TopLeft, {20, -120}, {1, 1})->gameObject();
@@ -373,6 +377,9 @@ void BuildGamePlay(Engine& engine) {
                               {70, 50}, TextAlign::MiddleRight, Colors::kText, true);
 
   UiImage* board = Panel(h, "Ranking", Anchor::TopRight, {-16, -16}, {300, 214});
+  auto* boardPlace = board->gameObject()->AddComponent<OrientationPlacement>();
+  boardPlace->landscape = {-16, -16};
+  boardPlace->portrait = {-16, -96};  // under the clock
   auto* leaderBoard = board->gameObject()->AddComponent<LeaderBoard>();
   for (int i = 0; i < 6; ++i) {
     float y = -14 - 31.0f * float(i);
