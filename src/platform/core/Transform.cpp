@@ -14,6 +14,16 @@ Affine Affine::TRS(Vec2 t, float degrees, Vec2 s) {
   return {c * s.x, sn * s.x, -sn * s.y, c * s.y, t.x, t.y};
 }
 
+Rect Affine::Bounds(Rect r) const {
+  const Vec2 p[4] = {Apply({r.x, r.y}), Apply({r.x + r.w, r.y}), Apply({r.x + r.w, r.y + r.h}), Apply({r.x, r.y + r.h})};
+  float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
+  for (const Vec2& q : p) {
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Affine Affine::Inverse() const {
   float det = a * d - b * c;
   if (std::fabs(det) < 1e-12f) return {1, 0, 0, 1, -tx, -ty};

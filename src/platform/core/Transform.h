@@ -21,6 +21,8 @@ struct Affine {
   }
   Affine Inverse() const;
   static Affine TRS(Vec2 t, float degrees, Vec2 s);
+  /// The axis-aligned box around `r` mapped by this transform.
+  Rect Bounds(Rect r) const;
 };
 
 class Transform {

@@ -7,25 +7,12 @@
 
 namespace rb {
 
-namespace {
-Rect ScreenBounds(const Affine& m, Rect r) {
-  Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}),
-               m.Apply({r.x, r.y + r.h})};
-  float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
-  for (auto& q : p) {
-    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-}  // namespace
-
 void Text::EmitGraphic(DrawList& out, const UiDrawContext& ctx) const {
   Color c = FinalColor(ctx.alpha);
   if (c.a <= 0) return;
   // Text is laid out upright by the backend: rotation is dropped, scale is kept.
   const float pixelsPerUnit = std::sqrt(std::fabs(ctx.toScreen.a * ctx.toScreen.d - ctx.toScreen.b * ctx.toScreen.c));
-  const Rect box = ScreenBounds(ctx.toScreen, ctx.rect);
+  const Rect box = ctx.toScreen.Bounds(ctx.rect);
   const float px = fontSize * pixelsPerUnit;
   if (!text.empty() && px > 0) {
     DrawText& t = out.AddText();

@@ -30,17 +30,6 @@ std::vector<Entry>& Registry() {
   return registry;
 }
 
-Rect Bounds(const Affine& m, Rect r) {
-  const Vec2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}),
-                     m.Apply({r.x, r.y + r.h})};
-  float x0 = p[0].x, x1 = x0, y0 = p[0].y, y1 = y0;
-  for (auto& q : p) {
-    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 template <class T>
 void EraseValue(std::vector<T*>& v, T* value) {
   v.erase(std::remove(v.begin(), v.end(), value), v.end());
@@ -192,7 +181,7 @@ void UiSystem::Visit(Canvas& c, RectTransform& rt, GroupState group) {
     group.receiver = s->GetHandle();
   }
   rt.toScreen_ = c.rootToScreen_ * rt.toRoot_;
-  rt.screenRect_ = Bounds(rt.toScreen_, rt.rect_);
+  rt.screenRect_ = rt.toScreen_.Bounds(rt.rect_);
   rt.layoutPass_ = pass_;
 
   Canvas::Node node;
