@@ -84,7 +84,7 @@ void AdsManager::LoadNextScene() { Engine::Get().LoadScene(Engine::Get().activeS
 
 void AdsManager::InitializeSDKs() {
   AdsSdk& sdk = AdsSdk::Shared();
-  sdk.SetRaiseAdEventsOnMainThread(true);
+  Guarded("Exception", [&] { sdk.SetRaiseAdEventsOnMainThread(true); });
   if (IsInternet() && MemoryCheck::CheckForRam(float(initializationLimit))) {
     Guarded("Exception", [&] {
       sdk.Initialize([](const InitializationStatus& status) {

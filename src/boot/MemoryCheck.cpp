@@ -14,6 +14,9 @@ float MemoryCheck::GetFreeRam() {
   } catch (const std::exception& e) {
     Log::Info("Exception: {}", e.what());
     return 0;
+  } catch (...) {
+    Log::Info("Exception: unknown");
+    return 0;
   }
 }
 

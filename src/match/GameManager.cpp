@@ -129,6 +129,7 @@ void GameManager::GameStart() {
   if (CameraFollow* cam = camFollow.Get())
     cam->baseSize = CurrentDevice().GetOrientation() == ScreenOrientation::Portrait ? cam->portraitSize : cam->landScapeSize;
   Show(hudPanel, true);
+  Show(IOTIMER, true);
   const bool portrait = OrientationManager::isPortrait();
   if (SettingsPanel::isLeft) {
     if (landScapeJoyStick) landScapeJoyStick->anchoredPosition = {130, 120};
@@ -140,6 +141,15 @@ void GameManager::GameStart() {
   Show(bossSpawner, true);
   if (Prefs().GetInt(Keys::EndlessLevel) == 1 && difficultyIncreaser)
     Engine::Get().Instantiate(*difficultyIncreaser, {0, 0}, 0);
+}
+
+void GameManager::OnUpdate() {
+  // Escape pauses a match and resumes it: the desktop's pause key.
+  if (!Engine::Get().input().GetKeyDown(Key::Escape)) return;
+  GameObject* pause = pausePanel.Get();
+  GameObject* hud = hudPanel.Get();
+  if (pause && pause->activeSelf()) Resume();
+  else if (hud && hud->activeSelf()) Pause();
 }
 
 void GameManager::Pause() {

@@ -64,6 +64,7 @@ class GameManager : public Behaviour {
   void OnCreate() override;
   void OnStart() override;
   void OnDisable() override;
+  void OnUpdate() override;
 
   // Buttons.
   void Play();

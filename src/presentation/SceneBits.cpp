@@ -52,6 +52,12 @@ void FlagBesideName::OnLateUpdate() {
   flagRect->anchoredPosition.x = flagWidth / 2 - nameWidth / 2 - gap - flagRect->sizeDelta.x / 2;
 }
 
+void MirrorText::OnLateUpdate() {
+  Text* from = source.Get();
+  Text* to = gameObject()->GetComponent<Text>();
+  if (from && to && to->text != from->text) to->text = from->text;
+}
+
 void TagScale::OnLateUpdate() {
   Transform* parent = transform().parent();
   if (!parent) return;

@@ -50,6 +50,13 @@ class FlagBesideName : public Behaviour {
   void OnLateUpdate() override;
 };
 
+/// Shows the same words as another label (one layout repeating the other's live values).
+class MirrorText : public Behaviour {
+ public:
+  Ref<Text> source;
+  void OnLateUpdate() override;
+};
+
 /// Keeps a fish's name tag readable: it grows with the fish, but only by a share of its scale.
 class TagScale : public Behaviour {
  public:

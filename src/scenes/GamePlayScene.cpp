@@ -253,7 +253,6 @@ void BuildGamePlay(Engine& engine) {
     Text* rank = Label(T(card->rectTransform()), "Rank", "10000", Type::kBody, Anchor::BottomLeft, {88, 12}, {190, 34},
                        TextAlign::MiddleLeft, Colors::kGold, true);
     (portrait ? gm->nameTextPortrait : gm->nameTextLandscape) = nameLabel;
-    if (!portrait) gm->rankText = rank;
     // Settings, quit.
     IconButton(m, "Settings", "ui/gear", Anchor::TopRight, {-20, -130}, 76, Colors::kNeutral,
                [gm] { if (gm->settings) gm->settings->gameObject()->SetActive(true); });
@@ -264,7 +263,16 @@ void BuildGamePlay(Engine& engine) {
                Type::kHeading);
     Text* length = Label(m, "MatchLength", "90 sec", Type::kBody, Anchor::Bottom, playPos + Vec2{0, -40}, {300, 36},
                          TextAlign::MiddleCenter, Colors::kTextDim);
-    if (!portrait) gm->playtime = length;
+    if (portrait) {
+      // The match controller writes the landscape labels; the portrait ones repeat them.
+      auto* rankCopy = rank->gameObject()->AddComponent<MirrorText>();
+      rankCopy->source = gm->rankText;
+      auto* lengthCopy = length->gameObject()->AddComponent<MirrorText>();
+      lengthCopy->source = gm->playtime;
+    } else {
+      gm->rankText = rank;
+      gm->playtime = length;
+    }
     // Rewarded plays.
     const float rowY = portrait ? 250 : 24;
     const float span = portrait ? 230 : 250;
@@ -313,8 +321,11 @@ void BuildGamePlay(Engine& engine) {
   // ---- HUD
   RectTransform* hud = Box(root, "HUD", Anchor::Stretch, {0, 0}, {0, 0});
   Transform& h = T(hud);
+  // The on-screen sticks steer only on a touch-first platform; elsewhere they stay hidden.
+  RectTransform* sticks = Box(h, "TouchControls", Anchor::Stretch, {0, 0}, {0, 0});
+  sticks->gameObject()->SetActive(engine.input().touchFirst());
   auto makeStick = [&](const char* name, Anchor anchor, Vec2 pos) {
-    RectTransform* base = Box(h, name, anchor, pos, {220, 220});
+    RectTransform* base = Box(T(sticks), name, anchor, pos, {220, 220});
     auto* baseImg = base->gameObject()->AddComponent<UiImage>();
     baseImg->sprite = Assets::Sprite("ui/joystick_base");
     baseImg->color = {1, 1, 1, 0.55f};
@@ -364,7 +375,9 @@ void BuildGamePlay(Engine& engine) {
   pctl->boostSlider = slider;
 
   // Clock, pause, kills, ranking.
-  UiImage* clockBox = Panel(h, "ClockBox", Anchor::Top, {0, -16}, {190, 64});
+  // The clock is not part of the HUD: it keeps counting while a pause hides the HUD.
+  UiImage* clockBox = Panel(root, "ClockBox", Anchor::Top, {0, -16}, {190, 64});
+  clockBox->gameObject()->SetActive(false);
   Text* clock = Label(T(clockBox->rectTransform()), "Clock", "01:30", Type::kHeading, Anchor::Center, {0, 0},
                       {190, 60}, TextAlign::MiddleCenter, Colors::kText, true);
   auto* timer = clock->gameObject()->AddComponent<TimerIO>();
