@@ -135,6 +135,25 @@ TEST(GameManagerPlay, PauseMakesThePlayerImmuneWithoutStoppingTheGame) {
   EXPECT_TRUE(Shown(gm.hudPanel));
 }
 
+TEST(GameManagerPlay, EscapePausesAMatchAndResumesItButNotTheMenu) {
+  MenuRun run(Offline);
+  auto press = [&] {
+    run.engine().input().SetKey(Key::Escape, true);
+    run.host.Step(kFrame);
+    run.engine().input().SetKey(Key::Escape, false);
+    run.host.Step(kFrame);
+  };
+  GameManager& gm = run.gm();
+  press();  // on the menu: nothing to pause
+  EXPECT_FALSE(Shown(gm.pausePanel));
+  StartMatch(run);
+  press();
+  EXPECT_TRUE(Shown(gm.pausePanel));
+  press();
+  EXPECT_FALSE(Shown(gm.pausePanel));
+  EXPECT_TRUE(Shown(gm.hudPanel));
+}
+
 // The match clock keeps counting during a pause (Pause hides the HUD, not the clock), and a
 // clock that runs out then ends the match without a revive offer.
 TEST(GameManagerPlay, TheMatchClockCountsOnAndCanRunOutDuringAPause) {
