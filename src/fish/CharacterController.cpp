@@ -31,7 +31,7 @@ void CharacterController::GetBodyData() {
   bubbleTrail = data->normalTrail;
   turboTrail = data->turboTrail;
   if (Stats* s = selfStats.Get())
-    if (GameObject* body = gfx.Get()) s->animator = body->GetComponent<Animator>();
+    if (GameObject* body = gfx.Get()) s->animator = body->GetComponentInChildren<Animator>(true);
 }
 
 void CharacterController::OnEnable() {

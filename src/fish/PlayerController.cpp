@@ -19,12 +19,13 @@
 namespace rb {
 
 void PlayerController::ChangeFish(int index) {
-  if (index == currentFish) return;
+  // Checked first: a bad stored species is reported even before the first body is shown.
   if (index < 0 || index >= int(playerData.size()) || !playerData[size_t(index)].body) {
     Log::Error("ChangeFish: no fish species {} (the player has {}); keeping the current body", index,
                playerData.size());
     return;
   }
+  if (index == currentFish) return;
   currentFish = index;
   if (GameObject* old = gfx.Get()) Engine::Get().DestroyImmediate(old);
   const Template* body = playerData[size_t(index)].body;

@@ -5,9 +5,13 @@
 namespace rb {
 
 void PlayerStat::EnemyAteCounter() {
+  // Contacts come before routines in a frame: a kill in the frame where the streak's 3 s run
+  // out would otherwise still count toward it.
+  if (resetCounter_ && Engine::Get().clock().gameTicks >= streakEndTicks_) EndStreak();
   ++enemyAteCounter;
   // The streak always ends 3 s after the latest kill.
   StopRoutine(resetCounter_);
+  streakEndTicks_ = Engine::Get().clock().gameTicks + SecondsToTicks(kStreakSeconds);
   resetCounter_ = StartRoutine(ResetCounter());
   if (enemyAteCounter < 2) return;
   HideNotices();
@@ -18,9 +22,19 @@ void PlayerStat::EnemyAteCounter() {
 }
 
 Routine PlayerStat::ResetCounter() {
-  co_await Wait::GameSeconds(3);
+  co_await Wait::GameSeconds(kStreakSeconds);
+  resetCounter_ = {};
+  EndStreak();
+}
+
+void PlayerStat::EndStreak() {
   enemyAteCounter = 0;
   HideNotices();
+}
+
+void PlayerStat::OnDisable() {
+  // Hiding stopped the pending reset: the streak stays as it is until the next kill.
+  if (!gameObject()->activeInHierarchy()) resetCounter_ = {};
 }
 
 void PlayerStat::HideNotices() {

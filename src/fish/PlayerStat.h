@@ -20,10 +20,15 @@ class PlayerStat : public Stats {
   /// One more fish eaten in the current streak.
   void EnemyAteCounter();
 
+  void OnDisable() override;
+
  private:
+  static constexpr double kStreakSeconds = 3;
   Routine ResetCounter();
+  void EndStreak();
   void HideNotices();
-  RoutineHandle resetCounter_;
+  RoutineHandle resetCounter_;   // the pending end of the streak, none when there is none
+  int64_t streakEndTicks_ = 0;  // game time at which it ends
 };
 
 }  // namespace rb

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <spdlog/fmt/fmt.h>
+
 #include "common/Keys.h"
 #include "common/Prefs.h"
 #include "common/Tags.h"
@@ -14,6 +16,7 @@
 #include "platform/render/Animator.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/Text.h"
+#include "presentation/Constants.h"
 #include "world/EnemyGenerator.h"
 
 namespace rb {
@@ -35,11 +38,16 @@ float Stats::SizeFor(float level, float levelMultiplier, bool boss, bool powerUp
   float s = 1 + level / levelMultiplier;
   if (boss) {
     s *= powerUp ? 1.5f : 3.0f;
-    if (s > 5) s = 5;
-  } else if (s > 3) {
-    s = 3;
+    if (s > Constants::maxBossSize) s = Constants::maxBossSize;
+  } else if (s > Constants::maxFishSize) {
+    s = Constants::maxFishSize;
   }
   return s;
+}
+
+std::string Stats::WholeLevelText(float level) {
+  // Formatted as a float: a level beyond the range of an integer still reads, with no overflow.
+  return fmt::format("{:.0f}", std::trunc(level) + 0.0f);
 }
 
 void Stats::SetLevel(float v) {
@@ -48,7 +56,7 @@ void Stats::SetLevel(float v) {
   record_->playerName = playerName;
   record_->isPlayer = isPlayer;
   if (CharacterInfo* info = characterInfo.Get())
-    if (Text* t = info->levelTxt.Get()) t->text = std::to_string(int64_t(std::trunc(level)));
+    if (Text* t = info->levelTxt.Get()) t->text = WholeLevelText(level);
   float s = SizeFor(level, levelMultiplier, gameObject()->CompareTag(Tags::Boss), PowerUp());
   levelScale = {s, s};
   transform().SetLocalScale(levelScale);

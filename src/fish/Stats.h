@@ -19,6 +19,8 @@ struct Sprite;
 
 class Stats : public Behaviour {
  public:
+  /// A level as a name tag shows it: the whole-number part, the fraction dropped.
+  static std::string WholeLevelText(float level);
   Ref<CharacterInfo> characterInfo;
   std::shared_ptr<Sprite> flagSprite;
   float initialLevel = 200;

@@ -41,7 +41,7 @@ void GameOverPanel::OnEnable() {
   auto set = [](const Ref<Text>& label, const std::string& s) {
     if (Text* t = label.Get()) t->text = s;
   };
-  set(levelTxt, std::to_string(int64_t(std::trunc(level))));
+  set(levelTxt, Stats::WholeLevelText(level));
   set(enemyTxt, std::to_string(eaten));
   const float timeSpent = clock ? clock->GetTimeSpent() : 0;
   set(timeTxt, TimerIO::ReturnTime(timeSpent));

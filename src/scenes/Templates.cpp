@@ -50,18 +50,14 @@ ParticleSystem* Trail(GameObject& body, const char* name, bool turbo) {
   p->rise = 0.35f;
   p->emitRadius = 0.08f;
   p->additive = turbo;
-  p->playOnEnable = !turbo;
+  p->playOnEnable = false;  // the controller starts the trail, and not on low devices
   return p;
 }
 
-// A fish body: sprite, swim wiggle, trigger collider, crown, two trails.
+// A fish body: sprite with its swim wiggle, trigger collider, crown, two trails.
 void BuildBody(GameObject& body, const std::string& sprite, bool boss) {
   body.layer = kFishLayer;
   auto* data = body.AddComponent<FishData>();
-  auto* anim = body.AddComponent<Animator>();
-  AnimatorTrack swim = Animator::SwimTrack();
-  swim.parameter = "loop";
-  anim->AddTrack(swim);
   auto* col = body.AddComponent<CircleCollider2D>();
   col->radius = boss ? kBodyRadius * 1.15f : kBodyRadius;
   col->offset = {0.12f, 0};
@@ -69,6 +65,11 @@ void BuildBody(GameObject& body, const std::string& sprite, bool boss) {
   if (boss) body.AddComponent<EnemyBoss>();
   GameObject* look = Child(body, "Sprite");
   SpriteOn(*look, sprite, kFishOrder);
+  // The wiggle moves the picture only: the body's rotation is the fish's heading.
+  auto* anim = look->AddComponent<Animator>();
+  AnimatorTrack swim = Animator::SwimTrack();
+  swim.parameter = "loop";
+  anim->AddTrack(swim);
   GameObject* crown = Child(body, "Crown", {0.05f, 0.62f});
   SpriteOn(*crown, "crown", kFishOrder + 1);
   crown->transform().SetLocalScale({0.8f, 0.8f});
