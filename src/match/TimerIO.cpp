@@ -1,5 +1,6 @@
 #include "match/TimerIO.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,10 @@
 namespace rb {
 
 std::string TimerIO::ReturnTime(float currentTime) {
+  // The countdown steps past zero on its last frame; a clock never reads below 00:00. A value
+  // that is no number (or no finite one) reads 00:00 too rather than overflowing the cast.
+  if (!(currentTime > 0) || !std::isfinite(currentTime)) currentTime = 0;
+  currentTime = std::min(currentTime, 1e12f);  // keeps the minutes inside a long
   long minutes = long(std::floor(currentTime / 60.0f));
   long seconds = long(std::floor(std::fmod(currentTime, 60.0f)));
   char buf[32];

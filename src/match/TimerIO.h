@@ -18,7 +18,8 @@ class TimerIO : public Behaviour {
 
   /// Endless: the elapsed time; timed: the time used so far.
   float GetTimeSpent() const { return isEndless ? timerValue : startingValue - timerValue; }
-  /// "mm:ss" with at least two digits each.
+  /// "mm:ss" with at least two digits each (three-digit minutes from 100); a negative time or
+  /// one that is no number reads 00:00.
   static std::string ReturnTime(float currentTime);
 
   void OnStart() override;

@@ -108,11 +108,16 @@ Routine EnemyGenerator::GenerateEnemiesForIO() {
     co_await Wait::GameSeconds(0.1);
   }
   if (PlayerStat* player = GameManager::playerStats.Get()) Register(*player);
-  if (matchMakingNames.size() > characters.size() || matchMakingFlags.size() < matchMakingNames.size()) {
-    Log::Error("EnemyGenerator: the matchmaking screen has {} name rows and {} flags for {} fish "
-               "(matchMakingNames must not outnumber the fish or the flags); the match runs without "
-               "food refills, ranking or bonuses",
-               matchMakingNames.size(), matchMakingFlags.size(), characters.size());
+  if (matchMakingNames.size() > characters.size()) {
+    Log::Error("EnemyGenerator: the matchmaking screen has {} name rows (matchMakingNames) for {} fish; "
+               "the match runs without food refills, ranking or bonuses",
+               matchMakingNames.size(), characters.size());
+    co_return;
+  }
+  if (matchMakingFlags.size() < matchMakingNames.size()) {
+    Log::Error("EnemyGenerator: the matchmaking screen has {} flag images (matchMakingFlags) for {} name rows; "
+               "the match runs without food refills, ranking or bonuses",
+               matchMakingFlags.size(), matchMakingNames.size());
     co_return;
   }
   for (size_t j = 0; j < matchMakingNames.size(); ++j) {

@@ -1,0 +1,122 @@
+// One frame of a full headless match (the play scene after Play: physics, bot behaviour, food
+// refills, ranking, clock; no drawing), by population and by time scale. Allocations made
+// during the measured frames are counted, so a per-frame allocation shows up in the report.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "ads/AdsManager.h"
+#include "common/Keys.h"
+#include "fish/Stats.h"
+#include "match/GameManager.h"
+#include "platform/core/HeadlessHost.h"
+#include "platform/core/Log.h"
+#include "platform/device/FakeDevice.h"
+#include "platform/services/NameGenerator.h"
+#include "platform/store/MemoryStore.h"
+#include "scenes/Scenes.h"
+#include "world/EnemyGenerator.h"
+
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+// Every allocation of the process goes through these, so the report can count them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // malloc and free pair up here
+#endif
+
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+using namespace rb;
+
+constexpr double kFrame = 1.0 / 60;
+
+// A match brought to full play: `scale` times 30 bots and about 2,000 food in an arena `scale`
+// times the scene's area, so the density stays that of a real match.
+struct Match {
+  FakeDevice device;
+  MemoryStore store;
+  HeadlessHost host;
+  EnemyGenerator* gen = nullptr;
+  size_t food = 0;
+
+  explicit Match(int scale) {
+    Log::SetConsoleQuiet(true);
+    SetCurrentDevice(&device);
+    host.engine().SetStore(&store);
+    host.engine().random().Seed(77);
+    InstallGame(host.engine());
+    host.engine().LoadSceneNow(0);
+    for (int i = 0; i < 600 && host.engine().activeSceneName() != "GamePlay"; ++i) host.Step(kFrame);
+    host.Step(kFrame);
+    store.SetInt(Keys::IOTime, 1'000'000);  // the clock never runs out while we measure
+    GameManager* gm = GameManager::instance.Get();
+    gen = gm->enemyGenerator->GetComponent<EnemyGenerator>();
+    const float grow = std::sqrt(float(scale));
+    gen->xCoords = gen->xCoords * grow;
+    gen->yCoords = gen->yCoords * grow;
+    gen->xIncrement = gen->yIncrement = 1.775f;  // about 2,000 items per scene-sized arena
+    gen->noOfEnemiesIO = 30;
+    gm->Play();
+    for (int i = 0; i < 600 && !gen->doWorkSet(); ++i) host.Step(kFrame);
+    // The rest of the bots at once: the spawner's 0.1 s per bot would take minutes at 3,000.
+    Random& r = host.engine().random();
+    auto draw = [&r](int lo, int hi) { return r.RangeInt(lo, hi); };
+    for (int i = 30; i < 30 * scale; ++i) {
+      const Template* t = gen->enemies[size_t(r.RangeInt(0, int(gen->enemies.size()) - 1))];
+      GameObject* bot = host.engine().Instantiate(*t, gen->ReturnRandomCoords(), 0);
+      Stats* s = bot->GetComponent<Stats>();
+      s->playerName = NameGenerator::RandomName(r.RangeInt(1, 4), draw);
+      s->flagSprite = gen->flags[0];
+      gen->Register(*s);
+      ++EnemyGenerator::noOfEnemies;
+    }
+    food = gen->transform().children().size();
+    // Past the matchmaking screen into the match proper, bosses scheduled, bots hunting.
+    for (int i = 0; i < 60 * 8; ++i) host.Step(kFrame);
+  }
+  ~Match() {
+    Time::SetTimeScale(1);
+    SetCurrentDevice(nullptr);
+  }
+};
+
+void Report(benchmark::State& state, Match& m, uint64_t allocations) {
+  state.counters["bots"] = double(m.gen->characters.size() - 1);
+  state.counters["food"] = double(m.food);
+  state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+  Match m(int(state.range(0)));
+  uint64_t before = gAllocations.load();
+  for (auto _ : state) m.host.Step(kFrame);
+  Report(state, m, gAllocations.load() - before);
+}
+BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The default population with the engine's clock running faster: more physics steps a frame.
+void BM_MatchFrameTimeScale(benchmark::State& state) {
+  Match m(1);
+  Time::SetTimeScale(float(state.range(0)));
+  uint64_t before = gAllocations.load();
+  for (auto _ : state) m.host.Step(kFrame);
+  Report(state, m, gAllocations.load() - before);
+}
+BENCHMARK(BM_MatchFrameTimeScale)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
