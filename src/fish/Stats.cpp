@@ -17,6 +17,7 @@
 #include "platform/ui/UiImage.h"
 #include "platform/ui/Text.h"
 #include "presentation/Constants.h"
+#include "presentation/Sound.h"
 #include "world/EnemyGenerator.h"
 
 namespace rb {
@@ -132,9 +133,16 @@ Routine Stats::RemoveImmunity() {
 void Stats::OnTriggerContact(Collider2D& c) {
   GameObject* other = c.gameObject();
   PlayerStat* tally = isPlayer ? playerStat.Get() : nullptr;
-  // 1-2. Food and gems are counted before the protection test.
-  if (tally && other->CompareTag(Tags::Food)) ++tally->foodAteNum;
-  if (tally && other->CompareTag(Tags::Gem)) ++tally->gemsAteNum;
+  // 1-2. Food and gems are counted (and heard) before the protection test.
+  PlayerSounds* sounds = isPlayer ? playerSounds.Get() : nullptr;
+  if (tally && other->CompareTag(Tags::Food)) {
+    ++tally->foodAteNum;
+    if (sounds) sounds->DotEatSound();
+  }
+  if (tally && other->CompareTag(Tags::Gem)) {
+    ++tally->gemsAteNum;
+    if (sounds) sounds->DotEatSound();
+  }
   // 3.
   if (immune) return;
   // 4.
@@ -143,6 +151,8 @@ void Stats::OnTriggerContact(Collider2D& c) {
   if (!o || o == this) return;
   // 5.
   if (o->immune || o->gameObject()->GetComponent<EnemyStatBonus>()) return;
+  // 6. The bite is heard whoever wins.
+  if (sounds) sounds->EnemyEatSound();
   if (isPlayer) {
     // 7. Equal levels count as a win for the player.
     stronger = level >= o->level;

@@ -14,6 +14,7 @@ namespace rb {
 class Animator;
 class CharacterController;
 class CharacterInfo;
+class PlayerSounds;
 class PlayerStat;
 struct Sprite;
 
@@ -35,6 +36,7 @@ class Stats : public Behaviour {
   float immunityTime = 2;
   Ref<CharacterController> controller;
   Ref<PlayerStat> playerStat;
+  Ref<PlayerSounds> playerSounds;
   Ref<GameObject> shield;
   const Template* originalBody = nullptr;
   const Template* currentBody = nullptr;

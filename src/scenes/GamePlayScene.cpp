@@ -34,6 +34,7 @@
 #include "platform/ui/UiImage.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/SceneBits.h"
+#include "presentation/Sound.h"
 #include "presentation/TimedHiding.h"
 #include "scenes/Assets.h"
 #include "scenes/SceneValues.h"
@@ -222,12 +223,31 @@ void BuildGamePlay(Engine& engine) {
   auto* uiManager = gmObj->AddComponent<UIManager>();
   auto* orientation = Obj("OrientationManager")->AddComponent<OrientationManager>();
   orientation->cam = follow;
-  auto* music = gmObj->AddComponent<AudioSource>();
+  // ---- sound: the music and boss sounds on the shared manager, the bites on the player
+  GameObject* soundObj = Obj("SoundManager");
+  auto* sound = soundObj->AddComponent<SoundManager>();
+  auto* music = soundObj->AddComponent<AudioSource>();
   music->loop = true;
   music->playOnAwake = false;
   music->volume = 0.5f;
   music->fadeInSeconds = 0.2f;
   music->clip = Assets::Clip("music");
+  auto* oneShots = soundObj->AddComponent<AudioSource>();
+  oneShots->playOnAwake = false;
+  sound->loopSource = music;
+  sound->oneShotSource = oneShots;
+  sound->bossSound = Assets::Clip("boss");
+  sound->bossEatSound = Assets::Clip("bosseat");
+  auto* playerVoice = player->AddComponent<AudioSource>();
+  playerVoice->playOnAwake = false;
+  playerVoice->volume = 0.8f;
+  auto* playerSounds = player->AddComponent<PlayerSounds>();
+  playerSounds->eatEnemy = Assets::Clip("bite1");
+  playerSounds->eatEnemy2 = Assets::Clip("bite2");
+  playerSounds->eatDot = Assets::Clip("dot");
+  playerSounds->transformSound = Assets::Clip("transform");
+  playerSounds->dotSoundInterval = 0.12f;
+  pstat->playerSounds = playerSounds;
 
   // ---- screens
   RectTransform* ui = ScreenCanvas("UI", 0);
