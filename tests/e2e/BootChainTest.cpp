@@ -11,7 +11,7 @@
 #include "boot/OpenAdOrLoadScene.h"
 #include "common/Keys.h"
 #include "match/GameManager.h"
-#include "game/match/MatchRun.h"
+#include "e2e/MatchRun.h"
 #include "platform/services/AdsSdk.h"
 #include "platform/services/LogCapture.h"
 #include "support/GameRun.h"

@@ -12,7 +12,7 @@
 #include "common/Keys.h"
 #include "fish/PlayerController.h"
 #include "fish/PlayerStat.h"
-#include "game/match/MatchRun.h"
+#include "e2e/MatchRun.h"
 #include "match/OrientationManager.h"
 #include "match/SettingsPanel.h"
 #include "match/TimerIO.h"
