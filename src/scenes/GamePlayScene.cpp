@@ -43,6 +43,7 @@
 #include "scenes/UiKit.h"
 #include "world/EnemyGenerator.h"
 #include "world/LeaderBoard.h"
+#include "world/SpawnBoss.h"
 
 namespace rb::scenes {
 namespace {
@@ -119,6 +120,25 @@ const std::vector<Template>& BotTemplates() {
     return out;
   }();
   return bots;
+}
+
+// The boss: a bot tagged "Boss" on the boss body, a little quicker than the others.
+const Template& BossTemplate() {
+  static const Template boss{"Boss", [](GameObject& root) {
+                               root.layer = kFishLayer;
+                               root.tag = Tags::Boss;
+                               root.AddComponent<Rigidbody2D>();
+                               auto* stats = root.AddComponent<EnemyStat>();
+                               stats->originalBody = &Templates::BossBody();
+                               stats->characterInfo = NameTag(root, false);
+                               stats->shield = Shield(root);
+                               Engine::Get().Instantiate(Templates::BossBody(), &root.transform());
+                               auto* ctl = root.AddComponent<EnemyController>();
+                               ctl->moveSpeed = 3.0f;
+                               ctl->rotationSpeed = 0.1f;
+                               ctl->detectionLayer = 1u << kFishLayer;
+                             }};
+  return boss;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -206,6 +226,8 @@ void BuildGamePlay(Engine& engine) {
   gen->mainCam = cam;
   genObj->SetActive(false);
   GameObject* bossSpawner = Obj("BossSpawner");
+  auto* bossSchedule = bossSpawner->AddComponent<SpawnBoss>();
+  bossSchedule->bosses.push_back(&BossTemplate());
   bossSpawner->SetActive(false);
 
   // ---- game manager
@@ -438,6 +460,12 @@ void BuildGamePlay(Engine& engine) {
   bonusTime->gameObject()->AddComponent<TurnOff>()->time = 1.5f;
   bonusTime->gameObject()->SetActive(false);
   pstat->increasetimevfx = bonusTime->gameObject();
+  Text* bossComing = Label(h, "BossComing", "A boss is coming!", Type::kHeading, Anchor::Center, {0, 150}, {900, 80},
+                           TextAlign::MiddleCenter, Colors::kDanger, true);
+  bossComing->outlineWidth = 3;
+  bossComing->gameObject()->AddComponent<TurnOff>()->time = 3.0f;
+  bossComing->gameObject()->SetActive(false);
+  bossSchedule->bossComingTxt = bossComing->gameObject();
   hud->gameObject()->SetActive(false);
   gm->hudPanel = hud->gameObject();
 

@@ -148,6 +148,17 @@ void EnemyGenerator::Register(Stats& stats) {
   rankingList.push_back(std::make_unique<SortableRank>(stats));
 }
 
+GameObject* EnemyGenerator::SpawnBoss(const Template& boss) {
+  GameObject* obj = Engine::Get().Instantiate(boss, ReturnRandomCoords(), 0);
+  if (Stats* stats = obj->GetComponent<Stats>()) {
+    stats->playerName = "Boss";
+    Register(*stats);
+  } else {
+    Log::Error("SpawnBoss: the boss template {} has no Stats on its root; it is not ranked", obj->name);
+  }
+  return obj;
+}
+
 void EnemyGenerator::AddToList(GameObject* obj) {
   if (!obj || disabledFood1.size() >= kQueueCap) return;
   disabledFood1.push_back(obj);

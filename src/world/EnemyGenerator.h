@@ -56,6 +56,9 @@ class EnemyGenerator : public Behaviour {
   void SpawnOffScreen(Transform& fish);
   /// Registers a fish (a boss entering the arena) for the ranking.
   void Register(Stats& stats);
+  /// Creates a boss from `boss` at a random point of the arena (it may appear in view), names
+  /// it "Boss", registers it for the ranking and returns its object.
+  GameObject* SpawnBoss(const Template& boss);
   /// Destroys every laid pickup at once.
   void DestroyFood();
 
