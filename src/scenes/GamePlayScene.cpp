@@ -33,10 +33,12 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/Indicator.h"
 #include "presentation/SceneBits.h"
 #include "presentation/Sound.h"
 #include "presentation/TimedHiding.h"
 #include "scenes/Assets.h"
+#include "scenes/CollectionScene.h"
 #include "scenes/SceneValues.h"
 #include "scenes/Scenes.h"
 #include "scenes/Templates.h"
@@ -54,27 +56,31 @@ GameObject* Obj(const char* name, Transform* parent = nullptr) { return Engine::
 
 // ---------------------------------------------------------------- fish
 
-// The name tag above a fish: a small world-space canvas that keeps upright.
+// The name tag above a fish: a small world-space canvas that keeps upright. A bot's tag also
+// carries its off-screen arrow; the player's fish is always in view and has none.
 CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
-  auto* info = fish.AddComponent<CharacterInfo>();
+  const Stats* stats = fish.GetComponent<Stats>();
+  const bool bot = !(stats && stats->isPlayer);
   RectTransform* tag = RectTransform::CreateObject("Tag", &fish.transform());
   tag->sizeDelta = {3.4f, 1.0f};
   tag->transform().SetLocalPosition({0, 0.9f});
   auto* canvas = tag->gameObject()->AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;
   canvas->sortingOrder = kTagOrder;
+  auto* info = tag->gameObject()->AddComponent<CharacterInfo>();
   tag->gameObject()->AddComponent<TagScale>();
   // Canvas units here are world units: a 1-unit tall tag.
-  Text* name = Label(tag->transform(), "Name", "", 0.36f, Anchor::Top, {0, 0}, {3.0f, 0.46f});
+  RectTransform* shown = Box(tag->transform(), "Info", Anchor::Stretch, {0, 0}, {0, 0});
+  Text* name = Label(T(shown), "Name", "", 0.36f, Anchor::Top, {0, 0}, {3.0f, 0.46f});
   name->outlineWidth = 0.035f;
-  Text* level = Label(tag->transform(), "Level", "", 0.32f, Anchor::Bottom, {0, 0.06f}, {3.0f, 0.42f},
+  Text* level = Label(T(shown), "Level", "", 0.32f, Anchor::Bottom, {0, 0.06f}, {3.0f, 0.42f},
                       TextAlign::MiddleCenter, Colors::kGold, true);
   level->outlineWidth = 0.035f;
-  info->info = tag->gameObject();
+  info->info = shown->gameObject();
   info->nameTxt = name;
   info->levelTxt = level;
   if (withFlag) {
-    UiImage* flag = Picture(tag->transform(), "Flag", "", Anchor::Top, {0, -0.06f}, {0.5f, 0.34f});
+    UiImage* flag = Picture(T(shown), "Flag", "", Anchor::Top, {0, -0.06f}, {0.5f, 0.34f});
     flag->preserveAspect = true;
     auto* beside = tag->gameObject()->AddComponent<FlagBesideName>();
     beside->name = name;
@@ -84,6 +90,13 @@ CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
   }
   name->gameObject()->SetActive(false);
   level->gameObject()->SetActive(false);
+  if (bot) {
+    // Drawn pointing right; the indicator turns it toward the fish and tints it.
+    UiImage* arrow = Picture(tag->transform(), "Indicator", "ui/indicator", Anchor::Center, {0, 0}, {1.0f, 1.0f});
+    arrow->gameObject()->SetActive(false);
+    info->indicatorImg = arrow;
+    tag->gameObject()->AddComponent<Indicator>();
+  }
   return info;
 }
 
@@ -351,12 +364,14 @@ void BuildGamePlay(Engine& engine) {
   RectTransform* topBar = Box(root, "TopBar", Anchor::TopRight, {-20, -20}, {360, 90});
   UiImage* coinsBox = Panel(T(topBar), "Coins", Anchor::Left, {0, 0}, {172, 70});
   Picture(T(coinsBox->rectTransform()), "Icon", "ui/coin", Anchor::Left, {10, 0}, {50, 50});
-  gm->coinsTxt = Label(T(coinsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {100, 50},
+  gm->coinsTxt = Label(T(coinsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {108, 50},
                        TextAlign::MiddleRight, Colors::kGold, true);
+  gm->coinsTxt->wrap = false;  // a long balance runs left over the icon rather than onto two lines
   UiImage* gemsBox = Panel(T(topBar), "Gems", Anchor::Right, {0, 0}, {172, 70});
   Picture(T(gemsBox->rectTransform()), "Icon", "ui/gem", Anchor::Left, {10, 0}, {50, 50});
-  gm->gemsText = Label(T(gemsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {100, 50},
+  gm->gemsText = Label(T(gemsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {108, 50},
                        TextAlign::MiddleRight, Colors::kAqua, true);
+  gm->gemsText->wrap = false;  // a long balance runs left over the icon rather than onto two lines
   gm->topBar = topBar->gameObject();
   gm->upgradeBtn = Box(root, "UpgradeBadge", Anchor::TopLeft, {20, -120}, {1, 1})->gameObject();
 
@@ -562,25 +577,15 @@ void BuildGamePlay(Engine& engine) {
   }
   gm->matchMakingPanel = mmObj;
 
-  // ---- collection and leaderboard (their full screens come with the collection)
+  // ---- collection and leaderboard
   auto plainPanel = [&](const char* name, const char* title, Vec2 size) {
     RectTransform* p = dialog(name, title, size);
     PushButton(T(p), "Back", "Back", Anchor::Bottom, {0, 30}, {220, 70}, Colors::kNeutral, [gm] { gm->Back(); });
     return p;
   };
-  RectTransform* shop = plainPanel("FishMenu", "Your fish", {900, 560});
-  RectTransform* shopP = plainPanel("FishMenuPortrait", "Your fish", {660, 900});
-  for (RectTransform* s : {shop, shopP}) {
-    const bool portrait = s == shopP;
-    for (int i = 0; i < Templates::kSpeciesCount; ++i) {
-      int col = portrait ? i % 3 : i % 6, row = portrait ? i / 3 : i / 6;
-      Vec2 pos = portrait ? Vec2{-200 + 200 * float(col), 250 - 150 * float(row)}
-                          : Vec2{-375 + 150 * float(col), 90 - 150 * float(row)};
-      Picture(T(s), "Fish" + std::to_string(i), "fish/" + std::to_string(i), Anchor::Center, pos, {140, 90});
-    }
-  }
-  gm->fishMenuPanel = shop->transform().parent()->gameObject();
-  gm->fishMenuPanelPortrait = shopP->transform().parent()->gameObject();
+  const CollectionPanels shops = BuildFishCollection(root, *gm);
+  gm->fishMenuPanel = shops.landscape;
+  gm->fishMenuPanelPortrait = shops.portrait;
   orientation->landscapeShop = gm->fishMenuPanel;
   orientation->portraitShop = gm->fishMenuPanelPortrait;
 

@@ -16,7 +16,6 @@
 #include "presentation/TimedHiding.h"
 #include "scenes/Assets.h"
 #include "scenes/SceneValues.h"
-#include "world/IndicatorOff.h"
 
 namespace rb::Templates {
 namespace {
@@ -61,7 +60,6 @@ void BuildBody(GameObject& body, const std::string& sprite, bool boss) {
   auto* col = body.AddComponent<CircleCollider2D>();
   col->radius = boss ? kBodyRadius * 1.15f : kBodyRadius;
   col->offset = {0.12f, 0};
-  body.AddComponent<IndicatorOff>();
   if (boss) body.AddComponent<EnemyBoss>();
   GameObject* look = Child(body, "Sprite");
   SpriteOn(*look, sprite, kFishOrder);

@@ -79,5 +79,18 @@ TEST(ScreenTour, PortraitMenuAndMatch) {
   tour.Shoot(60 * 8, "portrait_match");
 }
 
+TEST(ScreenTour, FishCollectionBothLayouts) {
+  for (bool portrait : {false, true}) {
+    Tour tour(portrait);
+    tour.store.SetInt("coins", 12500);
+    tour.store.SetInt("Gems", 24);
+    for (int owned : {1, 7}) tour.store.SetInt("Fish" + std::to_string(owned), 1);
+    tour.Shoot(260, portrait ? "portrait_menu_for_collection" : "menu_for_collection");
+    ASSERT_TRUE(GameManager::instance);
+    GameManager::instance->OpenFishMenu();
+    tour.Shoot(90, portrait ? "portrait_collection" : "collection");
+  }
+}
+
 }  // namespace
 }  // namespace rb

@@ -1,0 +1,125 @@
+#include "presentation/Indicator.h"
+
+#include <cmath>
+
+#include "ads/AdsManager.h"
+#include "fish/CharacterInfo.h"
+#include "fish/EnemyStat.h"
+#include "fish/PlayerStat.h"
+#include "match/GameManager.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "presentation/SceneBits.h"
+
+namespace rb {
+
+void Indicator::OnStart() {
+  Stats* owner = gameObject()->GetComponentInParent<Stats>();
+  // The per-frame colouring and pinning cost too much on low devices, and the player's own
+  // tag never goes off screen. Reports from the body still switch the panel either way.
+  if (AdsManager::deviceCaliber == DeviceCaliber::lowDevice || (owner && owner->isPlayer)) SetEnabled(false);
+  defaultPose = transform().localPosition();
+  orgScale = transform().localScale();
+  characterInfo = gameObject()->GetComponent<CharacterInfo>();
+  MinimapCam = Engine::Get().FindObjectOfType<Camera>();
+  enemyStat = gameObject()->GetComponentInParent<EnemyStat>();
+  Transform* parent = transform().parent();
+  target = parent ? parent->gameObject() : nullptr;
+  tagScale = gameObject()->GetComponent<TagScale>();
+  // Our world-space canvases always draw through the main camera: nothing to hand them.
+  started = true;
+  // Off screen until the body says otherwise. A body made in a timed routine is checked for
+  // visibility in its first frame, before this start: its report is not thrown away.
+  OnVisibleWork(isVisible);
+}
+
+void Indicator::OnVisibleWork(bool v) {
+  isVisible = v;
+  if (!started) return;
+  if (CharacterInfo* info = characterInfo.Get()) {
+    if (GameObject* group = info->info.Get()) group->SetActive(v);
+    if (Text* level = info->levelTxt.Get()) level->gameObject()->SetActive(v);
+    if (UiImage* arrow = info->indicatorImg.Get()) arrow->gameObject()->SetActive(!v);
+  }
+  if (EnemyStat* stat = enemyStat.Get())
+    if (Animator* anim = stat->animator.Get()) anim->SetRunning(v);
+  if (TagScale* readable = tagScale.Get()) readable->SetEnabled(v);
+  ApplyScale();
+  // Straight away, so the first frame in view is not drawn at the fish's full scale.
+  if (v)
+    if (TagScale* readable = tagScale.Get()) readable->OnLateUpdate();
+  transform().SetLocalPosition(defaultPose);
+}
+
+void Indicator::ApplyScale() {
+  if (isVisible) {
+    transform().SetLocalScale(orgScale);
+    return;
+  }
+  // Off screen the arrow keeps one size in the world however large the fish has grown.
+  Vec2 rootScale{1, 1};
+  if (GameObject* root = target.Get()) rootScale = root->transform().localScale();
+  if (rootScale.x == 0 || rootScale.y == 0) return;
+  transform().SetLocalScale({orgScale.x / rootScale.x, orgScale.y / rootScale.y});
+}
+
+void Indicator::OnLateUpdate() {
+  // Late, after the camera has followed the player this frame: the arrow sits on the edge of
+  // the view that is drawn, not of last frame's.
+  PlayerStat* player = GameManager::playerStats.Get();
+  if (!player) return;
+  if (EnemyStat* stat = enemyStat.Get()) {
+    const Color c = player->Level() >= stat->Level() ? kEdible : kBigger;
+    if (CharacterInfo* info = characterInfo.Get()) {
+      if (Text* t = info->levelTxt.Get()) t->color = c;
+      if (Text* t = info->nameTxt.Get()) t->color = c;
+      if (UiImage* arrow = info->indicatorImg.Get()) arrow->color = c;
+    }
+  }
+  if (isVisible) return;
+  PinToEdge();
+}
+
+void Indicator::PinToEdge() {
+  Camera* cam = MinimapCam.Get();
+  GameObject* root = target.Get();
+  if (!cam || !root) return;
+  const Vec2 fish = root->transform().position();
+  Vec2 vp = cam->WorldToViewportPoint(fish);
+  auto pin = [](float t) { return t > 1 ? 1 - kEdgeInset : (t < 0 ? kEdgeInset : t); };
+  vp = {pin(vp.x), pin(vp.y)};
+  const Vec2 at = cam->ViewportToWorldPoint(vp);
+  transform().SetPosition(at);
+  // The fish may grow while it is away; the arrow keeps its size.
+  ApplyScale();
+  // The arrow turns to point at the fish; the panel itself stays upright.
+  if (CharacterInfo* info = characterInfo.Get())
+    if (UiImage* arrow = info->indicatorImg.Get()) {
+      const Vec2 d = fish - at;
+      if (d.SqrLength() > 1e-8f)
+        arrow->transform().SetLocalRotation(std::atan2(d.y, d.x) * kRad2Deg);
+    }
+}
+
+// ---------------------------------------------------------------- visibility switch
+
+void VisibilitySwitch::OnStart() {
+  for (Transform* child : transform().children())
+    if (Indicator* found = child->gameObject()->GetComponentInChildren<Indicator>(true)) {
+      indicator = found->gameObject();
+      return;
+    }
+  SetEnabled(false);
+}
+
+void VisibilitySwitch::OnBecameVisible() {
+  if (GameObject* o = indicator.Get()) o->SetActive(false);
+}
+
+void VisibilitySwitch::OnBecameInvisible() {
+  if (GameObject* o = indicator.Get()) o->SetActive(true);
+}
+
+}  // namespace rb
