@@ -35,6 +35,30 @@ class Transform;
 class Collider2D;
 class Routine;
 
+/// The engine's own component classes that its per-frame walks look up on objects (physics
+/// syncing, visibility, UI layout). Each such class marks its instances with its bit, and
+/// `kComponentKind<T>` names the bit of exactly that class, so GetComponent<T> for these is a
+/// flag test: a dynamic_cast compares type names as strings at every step of the class tree.
+namespace ComponentKind {
+enum : uint32_t {
+  Rigidbody = 1u << 0,
+  Collider = 1u << 1,
+  Renderer = 1u << 2,
+  Camera = 1u << 3,
+  Canvas = 1u << 4,
+  RectTransform = 1u << 5,
+  CanvasGroup = 1u << 6,
+  Graphic = 1u << 7,
+  Selectable = 1u << 8,
+  Joystick = 1u << 9,
+};
+}  // namespace ComponentKind
+
+/// The kind bit of class T itself (0 for classes without one, and for classes derived from one:
+/// those are still found by dynamic_cast). Specialised beside each marked class.
+template <class T>
+inline constexpr uint32_t kComponentKind = 0;
+
 class Component : public Object {
  public:
   ~Component() override = default;
@@ -63,10 +87,20 @@ class Component : public Object {
   virtual void OnFocusChanged(bool /*focused*/) {}
   virtual void OnDestroy() {}
 
+  /// The ComponentKind bits of this component's classes.
+  uint32_t kinds() const { return kinds_; }
+  /// Whether its class overrides OnBecameVisible or OnBecameInvisible.
+  bool wantsVisibility() const { return wantsVisibility_; }
+
+ protected:
+  /// Called by the constructor of each marked engine class.
+  void AddKind(uint32_t kind) { kinds_ |= kind; }
+
  private:
   friend class Engine;
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
+  uint32_t kinds_ = 0;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
@@ -74,6 +108,7 @@ class Component : public Object {
   bool wantsUpdate_ = false;
   bool wantsLateUpdate_ = false;
   bool wantsPhysics_ = false;
+  bool wantsVisibility_ = false;  // overrides OnBecameVisible or OnBecameInvisible
   bool pendingStart_ = false;
   int32_t updateSlot_ = -1;
   int32_t lateSlot_ = -1;

@@ -135,6 +135,15 @@ void Engine::OnParentChanged(GameObject& object) {
   if (!object.constructing_) RefreshActive(object, !p || p->gameObject()->activeInHierarchy_);
 }
 
+void Engine::SetColliderCount(GameObject& object, int delta) {
+  object.colliders_ += delta;
+  for (Transform* t = &object.transform_; t; t = t->parent_) t->owner_->treeColliders_ += delta;
+}
+
+void Engine::OnWorldPoseChanged(GameObject& object) {
+  if (render_) render_->OnWorldMoved(object);
+}
+
 void Engine::OnTransformMoved(GameObject& object) {
   if (physics_) physics_->OnMoved(object);
 }
@@ -279,6 +288,7 @@ void Engine::DestroyComponentNow(Component& c) {
   scheduler_.DropOwner(c.GetHandle());
   if (c.created_) c.OnDestroy();
   c.MarkDead();
+  if (c.kinds() & ComponentKind::Renderer) --o->renderers_;
   auto& v = o->components_;
   for (auto it = v.begin(); it != v.end(); ++it) {
     if (it->get() == &c) {

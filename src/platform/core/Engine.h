@@ -117,8 +117,11 @@ class Engine {
   void SetObjectActive(GameObject& object, bool active);
   void OnComponentAdded(GameObject& object, Component& component);
   void OnTransformMoved(GameObject& object);
+  /// The world pose of `object` changed (it or an ancestor moved); called for objects with renderers.
+  void OnWorldPoseChanged(GameObject& object);
   void OnParentChanged(GameObject& object);
-  void SetColliderCount(GameObject& object, int delta) { object.colliders_ += delta; }
+  /// A collider on `object` was created (+1) or destroyed (-1).
+  void SetColliderCount(GameObject& object, int delta);
 
  private:
   void RefreshActive(GameObject& object, bool parentActive);

@@ -19,6 +19,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.gameObject_ = this;
+  if (c.kinds() & ComponentKind::Renderer) ++renderers_;
   components_.push_back(std::move(component));
   if (Engine* e = Engine::Current()) e->OnComponentAdded(*this, c);
 }

@@ -48,15 +48,25 @@ class GameObject : public Object {
         !std::is_same_v<decltype(&T::OnLateUpdate), decltype(&Component::OnLateUpdate)>;
     base->wantsPhysics_ =
         !std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>;
+    base->wantsVisibility_ =
+        !std::is_same_v<decltype(&T::OnBecameVisible), decltype(&Component::OnBecameVisible)> ||
+        !std::is_same_v<decltype(&T::OnBecameInvisible), decltype(&Component::OnBecameInvisible)>;
     Attach(std::move(owned));
     return raw;
+  }
+
+  /// `c` as a T, or none: a flag test for the engine's marked classes, else a dynamic_cast.
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (kComponentKind<T> != 0) return (c->kinds() & kComponentKind<T>) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
   }
 
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->IsDead())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -64,7 +74,7 @@ class GameObject : public Object {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->IsDead())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = As<T>(c.get())) out.push_back(t);
     return out;
   }
   /// On this object or its descendants, depth first; inactive ones only when asked.
@@ -95,6 +105,9 @@ class GameObject : public Object {
   bool underConstruction() const { return constructing_; }
   /// Survives scene loads (only root objects can).
   bool survivesLoad() const { return sceneId_ < 0; }
+  /// Colliders on this object, and on its whole subtree (those whose OnCreate ran).
+  int colliderCount() const { return colliders_; }
+  int treeColliderCount() const { return treeColliders_; }
   int sceneId() const { return sceneId_; }
 
  private:
@@ -106,7 +119,7 @@ class GameObject : public Object {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
       if (!c->IsDead())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = As<T>(c.get())) out.push_back(t);
     for (Transform* child : transform_.children())
       child->gameObject()->CollectInChildren(out, includeInactive);
   }
@@ -117,7 +130,11 @@ class GameObject : public Object {
   bool activeInHierarchy_ = false;
   bool constructing_ = false;
   int sceneId_ = 0;
-  int colliders_ = 0;  // colliders on this object, so moves reach the physics world
+  // Created colliders on this object, and on it and all its descendants: a move walks only
+  // the subtrees that hold one (Engine::SetColliderCount and re-parenting keep both).
+  int colliders_ = 0;
+  int treeColliders_ = 0;
+  int renderers_ = 0;  // renderer components: a world move must clear their cached bounds
   int32_t listIndex_ = -1;
   const Template* sourceTemplate_ = nullptr;
 };

@@ -38,6 +38,10 @@ void Transform::MarkWorldDirty() {
   // Invariant: a dirty transform has only dirty descendants, so the walk stops early.
   if (dirty_) return;
   dirty_ = true;
+  // Whatever cached this transform's world pose read it while it was clean, so the change
+  // from clean to dirty is the moment to tell the renderers.
+  if (owner_->renderers_ > 0)
+    if (Engine* e = Engine::Current()) e->OnWorldPoseChanged(*owner_);
   for (Transform* c : children_) c->MarkWorldDirty();
 }
 
@@ -108,8 +112,15 @@ void Transform::SetPosition(Vec2 p) {
 }
 void Transform::SetRotation(float degrees) { SetLocalRotation(parent_ ? degrees - parent_->rotation() : degrees); }
 
+// The subtree's colliders leave or join the counts of its ancestors.
+void Transform::AddTreeColliders(Transform* from, int delta) {
+  if (delta == 0) return;
+  for (Transform* t = from; t; t = t->parent_) t->owner_->treeColliders_ += delta;
+}
+
 void Transform::DetachFromParent() {
   if (!parent_) return;
+  AddTreeColliders(parent_, -owner_->treeColliders_);
   auto& v = parent_->children_;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   parent_ = nullptr;
@@ -127,7 +138,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   float wr = rotation();
   DetachFromParent();
   parent_ = newParent;
-  if (newParent) newParent->children_.push_back(this);
+  if (newParent) {
+    newParent->children_.push_back(this);
+    AddTreeColliders(newParent, owner_->treeColliders_);
+  }
   if (worldPositionStays) {
     Vec2 ps = newParent ? newParent->lossyScale() : Vec2{1, 1};
     localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};

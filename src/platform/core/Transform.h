@@ -78,6 +78,7 @@ class Transform {
   friend class GameObject;
   void MarkWorldDirty();
   void DetachFromParent();
+  static void AddTreeColliders(Transform* from, int delta);
 
   GameObject* owner_;
   Vec2 localPosition_{0, 0};

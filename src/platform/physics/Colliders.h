@@ -9,6 +9,7 @@ namespace rb {
 /// (on the object or its children) report contacts to behaviours on this object too.
 class Rigidbody2D : public Component {
  public:
+  Rigidbody2D() { AddKind(ComponentKind::Rigidbody); }
   /// Moves the body to `position` (world) in the next physics step.
   void MovePosition(Vec2 position);
   void MoveRotation(float degrees);
@@ -24,9 +25,12 @@ class Rigidbody2D : public Component {
   Vec2 requested_;
   float requestedRotation_ = 0;
 };
+template <>
+inline constexpr uint32_t kComponentKind<Rigidbody2D> = ComponentKind::Rigidbody;
 
 class Collider2D : public Component {
  public:
+  Collider2D() { AddKind(ComponentKind::Collider); }
   /// Centre offset in the object's local space.
   Vec2 offset{0, 0};
   /// Triggers only: there is no collision response in this game.
@@ -48,6 +52,8 @@ class Collider2D : public Component {
   ColliderId id_;
   bool dirty_ = false;
 };
+template <>
+inline constexpr uint32_t kComponentKind<Collider2D> = ComponentKind::Collider;
 
 class CircleCollider2D : public Collider2D {
  public:

@@ -97,15 +97,18 @@ void PhysicsSystem::MarkDirty(Collider2D& collider) {
 }
 
 void PhysicsSystem::OnMoved(GameObject& object) {
-  // Only objects that carry colliders, or whose descendants might, need a look.
-  if (object.components().empty() && object.transform().childCount() == 0) return;
-  std::vector<GameObject*> stack{&object};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    for (auto& c : o->components())
-      if (auto* col = dynamic_cast<Collider2D*>(c.get())) MarkDirty(*col);
-    for (Transform* child : o->transform().children()) stack.push_back(child->gameObject());
+  // Only subtrees that hold colliders need a look: the engine counts them per subtree.
+  if (object.treeColliderCount() == 0) return;
+  moveStack_.clear();
+  moveStack_.push_back(&object);
+  while (!moveStack_.empty()) {
+    GameObject* o = moveStack_.back();
+    moveStack_.pop_back();
+    if (o->colliderCount() > 0)
+      for (auto& c : o->components())
+        if (auto* col = GameObject::As<Collider2D>(c.get())) MarkDirty(*col);
+    for (Transform* child : o->transform().children())
+      if (child->gameObject()->treeColliderCount() > 0) moveStack_.push_back(child->gameObject());
   }
 }
 
@@ -121,11 +124,19 @@ void PhysicsSystem::SyncNow(Collider2D& c) {
   c.dirty_ = false;
 }
 
+void PhysicsSystem::SyncDirty() {
+  // Syncing runs no hooks, so nothing marks colliders dirty while this walks.
+  syncScratch_.clear();
+  syncScratch_.swap(dirty_);
+  for (Handle h : syncScratch_)
+    if (auto* c = Resolve<Collider2D>(h)) SyncNow(*c);
+}
+
 void PhysicsSystem::Step() {
   // Bodies go to their requested poses (this marks their colliders dirty).
   const float dt = Time::fixedDeltaTime();
-  std::vector<Handle> bodies = bodies_;
-  for (Handle h : bodies) {
+  bodyScratch_ = bodies_;  // reuses its capacity: no allocation per step
+  for (Handle h : bodyScratch_) {
     auto* b = Resolve<Rigidbody2D>(h);
     if (!b || !b->isActiveAndEnabled()) continue;
     Transform& t = b->transform();
@@ -141,16 +152,15 @@ void PhysicsSystem::Step() {
     }
   }
   // Moved colliders take their new poses.
-  std::vector<Handle> dirty;
-  dirty.swap(dirty_);
-  for (Handle h : dirty)
-    if (auto* c = Resolve<Collider2D>(h)) SyncNow(*c);
+  SyncDirty();
 
   const std::vector<ContactBegin>& begins = world_.Step();
   if (begins.empty()) return;
   // Deliver after the step: both sides, to the collider's object and to its body's object.
-  std::vector<ContactBegin> contacts = begins;
-  std::vector<Component*> targets;
+  // Copies, as hooks may change the world and the objects; members keep their capacity.
+  std::vector<ContactBegin>& contacts = contactScratch_;
+  contacts = begins;
+  std::vector<Component*>& targets = targetScratch_;
   auto deliver = [&](uint64_t selfCollider, uint64_t selfBody, Collider2D& other) {
     auto* self = Resolve<Collider2D>(Handle::FromPacked(selfCollider));
     if (!self || !self->isActiveAndEnabled()) return;
@@ -183,10 +193,7 @@ void PhysicsSystem::Step() {
 int PhysicsSystem::OverlapCircle(Vec2 point, float radius, uint32_t layerMask, Collider2D** out, int capacity) {
   if (capacity <= 0 || !out) return 0;
   // Pending moves must be visible to the query.
-  std::vector<Handle> dirty;
-  dirty.swap(dirty_);
-  for (Handle h : dirty)
-    if (auto* c = Resolve<Collider2D>(h)) SyncNow(*c);
+  SyncDirty();
   if (scratch_.size() < size_t(capacity)) scratch_.resize(size_t(capacity));
   int n = world_.OverlapCircle(point, radius, layerMask, scratch_.data(), capacity);
   int w = 0;

@@ -12,6 +12,7 @@ class Engine;
 class GameObject;
 class Collider2D;
 class Rigidbody2D;
+class Component;
 
 class PhysicsSystem {
  public:
@@ -34,11 +35,18 @@ class PhysicsSystem {
   void SyncNow(Collider2D& collider);
 
  private:
+  void SyncDirty();
+
   Engine& engine_;
   PhysicsWorld world_;
   std::vector<Handle> bodies_;
   std::vector<Handle> dirty_;
   std::vector<ColliderId> scratch_;
+  // Scratch lists of Step and OnMoved, kept so that a step allocates nothing once warmed up.
+  std::vector<Handle> bodyScratch_, syncScratch_;
+  std::vector<ContactBegin> contactScratch_;
+  std::vector<Component*> targetScratch_;
+  std::vector<GameObject*> moveStack_;  // OnMoved's walk, kept to avoid allocating per move
 };
 
 }  // namespace rb

@@ -8,6 +8,7 @@ namespace rb {
 
 class Camera : public Component {
  public:
+  Camera() { AddKind(ComponentKind::Camera); }
   float orthographicSize = 5.0f;  ///< half the view height, world units
   Color backgroundColor = Color::Hex(0x0B2A4A);
 
@@ -30,5 +31,7 @@ class Camera : public Component {
   void OnEnable() override;
   void OnDisable() override;
 };
+template <>
+inline constexpr uint32_t kComponentKind<Camera> = ComponentKind::Camera;
 
 }  // namespace rb

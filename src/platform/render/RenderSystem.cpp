@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -24,12 +25,14 @@ Vec2 SpriteRenderer::LocalSize() const {
   return sprite ? sprite->WorldSize() : Vec2{0, 0};
 }
 
-bool SpriteRenderer::GetWorldBounds(Rect& out) const {
-  if (!sprite) return false;
+void SpriteRenderer::LocalRect(Vec2& lo, Vec2& hi) const {
   Vec2 size = LocalSize();
   Vec2 pivot = (drawSize.x > 0) ? Vec2{0.5f, 0.5f} : sprite->pivot;
-  Vec2 lo{-pivot.x * size.x, -pivot.y * size.y};
-  Vec2 hi{lo.x + size.x, lo.y + size.y};
+  lo = {-pivot.x * size.x, -pivot.y * size.y};
+  hi = {lo.x + size.x, lo.y + size.y};
+}
+
+Rect SpriteRenderer::WorldBoundsOf(Vec2 lo, Vec2 hi) const {
   const Affine& m = transform().WorldMatrix();
   Vec2 corners[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
   float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
@@ -39,16 +42,21 @@ bool SpriteRenderer::GetWorldBounds(Rect& out) const {
     minY = std::min(minY, c.y);
     maxY = std::max(maxY, c.y);
   }
-  out = {minX, minY, maxX - minX, maxY - minY};
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+bool SpriteRenderer::GetWorldBounds(Rect& out) const {
+  if (!sprite) return false;
+  Vec2 lo, hi;
+  LocalRect(lo, hi);
+  out = WorldBoundsOf(lo, hi);
   return true;
 }
 
 void SpriteRenderer::Emit(DrawList& out, const ViewTransform& view) const {
   if (!sprite || color.a <= 0) return;
-  Vec2 size = LocalSize();
-  Vec2 pivot = (drawSize.x > 0) ? Vec2{0.5f, 0.5f} : sprite->pivot;
-  Vec2 lo{-pivot.x * size.x, -pivot.y * size.y};
-  Vec2 hi{lo.x + size.x, lo.y + size.y};
+  Vec2 lo, hi;
+  LocalRect(lo, hi);
   const Affine& m = transform().WorldMatrix();
   DrawQuad& q = out.AddQuad();
   q.sprite = sprite;
@@ -118,29 +126,48 @@ Camera* Camera::main() {
 
 // ---------------------------------------------------------------- system
 
+// The list stays in enable order, which is also about the order the renderers sit in memory, so
+// the visibility check walks the heap forwards. Removal leaves a hole; holes are squeezed out
+// once they are an eighth of the list, so hiding a dot costs O(1) on average instead of a pass
+// over the whole arena every frame.
 void RenderSystem::AddRenderer(Renderer& r) {
-  r.slot_ = int32_t(renderers_.size());
-  renderers_.push_back(&r);
+  r.slot_ = int32_t(entries_.size());
+  Entry e;
+  e.renderer = &r;
+  // Only a plain sprite renderer's bounds are known to follow from its transform, sprite and
+  // draw size; anything else (canvases, particles, subclasses) is asked every frame.
+  e.sprite = typeid(r) == typeid(SpriteRenderer) ? static_cast<SpriteRenderer*>(&r) : nullptr;
+  e.visible = r.visible_;
+  entries_.push_back(e);
 }
 void RenderSystem::RemoveRenderer(Renderer& r) {
-  if (r.slot_ >= 0 && size_t(r.slot_) < renderers_.size() && renderers_[size_t(r.slot_)] == &r) {
-    renderers_[size_t(r.slot_)] = nullptr;
+  const size_t slot = size_t(r.slot_);
+  if (r.slot_ >= 0 && slot < entries_.size() && entries_[slot].renderer == &r) {
+    entries_[slot] = Entry{};
     ++holes_;
   }
   r.slot_ = -1;
 }
 void RenderSystem::Compact() {
-  if (holes_ == 0) return;
   size_t w = 0;
-  for (size_t i = 0; i < renderers_.size(); ++i) {
-    if (!renderers_[i]) continue;
-    renderers_[w] = renderers_[i];
-    renderers_[w]->slot_ = int32_t(w);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (!entries_[i].renderer) continue;
+    if (w != i) {
+      entries_[w] = entries_[i];
+      entries_[w].renderer->slot_ = int32_t(w);
+    }
     ++w;
   }
-  renderers_.resize(w);
+  entries_.resize(w);
   holes_ = 0;
 }
+void RenderSystem::OnWorldMoved(GameObject& object) {
+  for (auto& c : object.components())
+    if (auto* r = GameObject::As<Renderer>(c.get()))
+      if (r->slot_ >= 0 && size_t(r->slot_) < entries_.size() && entries_[size_t(r->slot_)].renderer == r)
+        entries_[size_t(r->slot_)].boundsValid = false;
+}
+
 void RenderSystem::AddCamera(Camera& c) { cameras_.push_back(&c); }
 void RenderSystem::RemoveCamera(Camera& c) { cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), &c), cameras_.end()); }
 
@@ -155,25 +182,62 @@ void RenderSystem::LateWork() {
 }
 
 void RenderSystem::UpdateVisibility() {
-  Compact();
+  if (holes_ > 0 && holes_ * 8 >= entries_.size()) Compact();
   Camera* cam = mainCamera();
   if (!cam) return;
   Rect view = cam->ViewRect();
-  std::vector<Handle> changed;
-  for (Renderer* r : renderers_) {
+  std::vector<Renderer*>& changed = changedScratch_;
+  changed.clear();
+  // The renderers themselves are scattered over the heap: ask for each one's line a few entries
+  // ahead, so the misses overlap instead of coming one after another.
+  constexpr size_t kAhead = 12;
+  const size_t count = entries_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count)
+      if (const Entry& next = entries_[i + kAhead]; next.renderer)
+        __builtin_prefetch(next.sprite ? static_cast<const void*>(&next.sprite->sprite) : next.renderer);
+    Entry& e = entries_[i];
+    if (!e.renderer) continue;
     Rect b;
-    bool visible = r->GetWorldBounds(b) && b.x <= view.x + view.w && b.x + b.w >= view.x && b.y <= view.y + view.h &&
-                   b.y + b.h >= view.y;
-    if (visible != r->visible_) {
-      r->visible_ = visible;
-      changed.push_back(r->GetHandle());
+    bool has;
+    if (SpriteRenderer* s = e.sprite) {
+      // Most sprites (every food dot) sit still: the bounds are reused until the transform
+      // changes in the world (OnWorldMoved) or the sprite or draw size gives another rectangle.
+      Vec2 lo, hi;
+      has = s->sprite != nullptr;
+      if (has) {
+        s->LocalRect(lo, hi);
+        if (!e.boundsValid || !(lo == e.lo) || !(hi == e.hi)) {
+          e.bounds = s->WorldBoundsOf(lo, hi);
+          e.lo = lo;
+          e.hi = hi;
+          e.boundsValid = true;
+        }
+        b = e.bounds;
+      }
+    } else {
+      has = e.renderer->GetWorldBounds(b);
+    }
+    bool visible = has && b.x <= view.x + view.w && b.x + b.w >= view.x && b.y <= view.y + view.h && b.y + b.h >= view.y;
+    if (visible != e.visible) {
+      e.visible = visible;
+      e.renderer->visible_ = visible;
+      changed.push_back(e.renderer);
     }
   }
-  // Hooks run after the scan: they may hide or move renderers.
-  for (Handle h : changed) {
+  if (changed.empty()) return;
+  // Hooks go out in enable order, after the scan: they may hide, move or destroy renderers.
+  std::vector<Handle>& handles = changedHandles_;
+  handles.clear();
+  for (Renderer* r : changed) handles.push_back(r->GetHandle());
+  for (Handle h : handles) {
     auto* r = static_cast<Renderer*>(HandleTable::Global().Resolve(h));
     if (!r || !r->isActiveAndEnabled()) continue;
     GameObject* o = r->gameObject();
+    // Most objects (every food dot) have no visibility hook: nothing to copy or call.
+    bool anyHook = false;
+    for (auto& c : o->components()) anyHook = anyHook || c->wantsVisibility();
+    if (!anyHook) continue;
     std::vector<Component*> comps;
     for (auto& c : o->components()) comps.push_back(c.get());
     bool visible = r->visible_;
@@ -200,14 +264,14 @@ ViewTransform RenderSystem::CurrentView() const {
 
 void RenderSystem::BuildDrawList(DrawList& out) {
   out.Clear();
-  Compact();
   Camera* cam = mainCamera();
   out.clearColor = cam ? cam->backgroundColor : Color::Black();
   ViewTransform view = CurrentView();
   Rect v = view.view;
   // Cull first, then sort only what is in view: the arena holds far more than the screen.
   std::vector<Renderer*> inView;
-  for (Renderer* r : renderers_) {
+  for (const Entry& e : entries_) {
+    Renderer* r = e.renderer;
     Rect b;
     if (!r || !r->GetWorldBounds(b)) continue;
     if (b.x > v.x + v.w || b.x + b.w < v.x || b.y > v.y + v.h || b.y + b.h < v.y) continue;
@@ -221,9 +285,9 @@ void RenderSystem::BuildDrawList(DrawList& out) {
 
 std::vector<Renderer*> RenderSystem::SortedRenderers() const {
   std::vector<Renderer*> out;
-  out.reserve(renderers_.size());
-  for (Renderer* r : renderers_)
-    if (r) out.push_back(r);
+  out.reserve(entries_.size());
+  for (const Entry& e : entries_)
+    if (e.renderer) out.push_back(e.renderer);
   std::stable_sort(out.begin(), out.end(), [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

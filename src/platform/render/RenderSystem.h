@@ -11,13 +11,17 @@
 namespace rb {
 
 class Engine;
+class GameObject;
 class Renderer;
 class Camera;
+class SpriteRenderer;
 
 class RenderSystem {
  public:
   explicit RenderSystem(Engine& engine) : engine_(engine) {}
 
+  /// The world pose of `object` changed (it or an ancestor): its renderers' cached bounds go.
+  void OnWorldMoved(GameObject& object);
   void AddRenderer(Renderer& r);
   void RemoveRenderer(Renderer& r);
   void AddCamera(Camera& c);
@@ -39,13 +43,26 @@ class RenderSystem {
 
   /// Live renderers sorted back to front (stable by enable order), for the backend.
   std::vector<Renderer*> SortedRenderers() const;
-  size_t RendererCount() const { return renderers_.size() - holes_; }
+  size_t RendererCount() const { return entries_.size() - holes_; }
 
  private:
+  /// One enabled renderer, with what the visibility check keeps of it. Kept in a dense list so
+  /// the check over a whole arena of dots reads little more than this.
+  struct Entry {
+    Renderer* renderer = nullptr;
+    SpriteRenderer* sprite = nullptr;  // the same renderer when its bounds may be cached
+    Rect bounds{0, 0, 0, 0};           // sprites: cached world bounds, while boundsValid
+    Vec2 lo{0, 0}, hi{0, 0};           // the local rectangle they were made from
+    bool boundsValid = false;
+    bool visible = false;  // mirrors renderer->visible_ (only this system writes either)
+  };
+
   Engine& engine_;
   void Compact();
-  std::vector<Renderer*> renderers_;  // with holes until the next visibility check
+  std::vector<Entry> entries_;  // enabled renderers in enable order, with holes (no renderer)
   size_t holes_ = 0;
+  std::vector<Renderer*> changedScratch_;  // the visibility check's, kept to avoid allocating
+  std::vector<Handle> changedHandles_;
   std::vector<Camera*> cameras_;
   std::vector<std::function<void()>> lateWork_;
   std::vector<std::function<void(DrawList&)>> overlays_;

@@ -22,6 +22,7 @@ struct ViewTransform {
 
 class Renderer : public Component {
  public:
+  Renderer() { AddKind(ComponentKind::Renderer); }
   /// Drawn back to front by this value (ties: the order renderers were enabled).
   int sortingOrder = 0;
 
@@ -39,7 +40,9 @@ class Renderer : public Component {
  private:
   friend class RenderSystem;
   bool visible_ = false;
-  int32_t slot_ = -1;
+  int32_t slot_ = -1;  // index in the render system's list while enabled
 };
+template <>
+inline constexpr uint32_t kComponentKind<Renderer> = ComponentKind::Renderer;
 
 }  // namespace rb

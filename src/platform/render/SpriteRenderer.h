@@ -17,13 +17,14 @@ struct Material {
 
 class SpriteRenderer : public Renderer {
  public:
+  // `sprite` and `drawSize` side by side: the visibility check reads both every frame.
   std::shared_ptr<Sprite> sprite;
-  Color color = Color::White();
-  bool flipX = false, flipY = false;
-  Material material;
   /// When set (> 0), the sprite is drawn at this world size instead of its natural size
   /// (before the object's scale), repeating the texture by `material.tiling`.
   Vec2 drawSize{0, 0};
+  Color color = Color::White();
+  bool flipX = false, flipY = false;
+  Material material;
   /// Additive blending (glows, light rays).
   bool additive = false;
 
@@ -31,6 +32,13 @@ class SpriteRenderer : public Renderer {
   Vec2 LocalSize() const;
   bool GetWorldBounds(Rect& out) const override;
   void Emit(DrawList& out, const ViewTransform& view) const override;
+
+ private:
+  friend class RenderSystem;
+  /// The drawn rectangle's lower-left and upper-right corners before the transform (needs a sprite).
+  void LocalRect(Vec2& lo, Vec2& hi) const;
+  /// The world bounds of that rectangle under the object's transform.
+  Rect WorldBoundsOf(Vec2 lo, Vec2 hi) const;
 };
 
 }  // namespace rb

@@ -14,7 +14,7 @@ namespace {
 uint64_t gNextSequence = 1;
 }
 
-Canvas::Canvas() : sequence_(gNextSequence++) {}
+Canvas::Canvas() : sequence_(gNextSequence++) { AddKind(ComponentKind::Canvas); }
 
 float Canvas::ComputeScaleFactor(int screenWidth, int screenHeight) const {
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1.0f;

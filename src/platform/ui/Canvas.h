@@ -65,5 +65,7 @@ class Canvas : public Renderer {
   bool root_ = true;
   bool warned_ = false;
 };
+template <>
+inline constexpr uint32_t kComponentKind<Canvas> = ComponentKind::Canvas;
 
 }  // namespace rb

@@ -7,6 +7,7 @@ namespace rb {
 
 class CanvasGroup : public Component {
  public:
+  CanvasGroup() { AddKind(ComponentKind::CanvasGroup); }
   /// 0..1, multiplies the colour alpha of every graphic on this object and below.
   float alpha = 1.0f;
   /// False: every Selectable below ignores input and shows its disabled look.
@@ -14,5 +15,7 @@ class CanvasGroup : public Component {
   /// False: graphics below are not hit by pointers (presses fall through to what lies under).
   bool blocksRaycasts = true;
 };
+template <>
+inline constexpr uint32_t kComponentKind<CanvasGroup> = ComponentKind::CanvasGroup;
 
 }  // namespace rb

@@ -24,6 +24,7 @@ struct UiDrawContext {
 
 class Graphic : public Component {
  public:
+  Graphic() { AddKind(ComponentKind::Graphic); }
   Color color = Color::White();
   /// Whether pointers hit this graphic (the topmost hit decides who gets a press).
   bool raycastTarget = true;
@@ -44,5 +45,7 @@ class Graphic : public Component {
   friend class Selectable;
   Color tint_ = Color::White();  // the state colour a Selectable fades this graphic through
 };
+template <>
+inline constexpr uint32_t kComponentKind<Graphic> = ComponentKind::Graphic;
 
 }  // namespace rb

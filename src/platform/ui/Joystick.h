@@ -10,6 +10,7 @@ namespace rb {
 
 class Joystick : public Selectable {
  public:
+  Joystick() { AddKind(ComponentKind::Joystick); }
   /// Its centre is the stick's rest point and half its width the full-tilt distance.
   Ref<RectTransform> background;
   /// Moved by anchoredPosition within the background (anchor it at the background's centre).
@@ -36,5 +37,7 @@ class Joystick : public Selectable {
   void Track(Vec2 screen);
   Vec2 input_{0, 0};
 };
+template <>
+inline constexpr uint32_t kComponentKind<Joystick> = ComponentKind::Joystick;
 
 }  // namespace rb

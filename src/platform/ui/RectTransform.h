@@ -13,6 +13,7 @@ namespace rb {
 
 class RectTransform : public Component {
  public:
+  RectTransform() { AddKind(ComponentKind::RectTransform); }
   enum class Axis { Horizontal, Vertical };
 
   /// Anchors, 0..1 of the parent's rectangle; (0, 0) is its lower-left corner.
@@ -70,5 +71,7 @@ class RectTransform : public Component {
   uint64_t layoutPass_ = 0;
   float visualScale_ = 1.0f;  // press feedback of a Selectable, on top of the Transform scale
 };
+template <>
+inline constexpr uint32_t kComponentKind<RectTransform> = ComponentKind::RectTransform;
 
 }  // namespace rb

@@ -31,6 +31,7 @@ struct PointerEvent {
 
 class Selectable : public Component {
  public:
+  Selectable() { AddKind(ComponentKind::Selectable); }
   enum class State : uint8_t { Normal, Highlighted, Pressed, Disabled };
 
   bool interactable = true;
@@ -86,5 +87,7 @@ class Selectable : public Component {
   float scaleFrom_ = 1, scaleTo_ = 1, scale_ = 1;
   float fadeElapsed_ = 0;
 };
+template <>
+inline constexpr uint32_t kComponentKind<Selectable> = ComponentKind::Selectable;
 
 }  // namespace rb

@@ -115,7 +115,7 @@ void UiSystem::Layout() {
   // Joystick touch areas are hit regions without a graphic; find them before the walk.
   touchAreas_.clear();
   for (Selectable* s : selectables_)
-    if (auto* j = dynamic_cast<Joystick*>(s))
+    if (auto* j = GameObject::As<Joystick>(s))
       if (RectTransform* area = j->touchArea.Get()) touchAreas_.push_back({area, j});
 
   screenOrder_.clear();
@@ -137,8 +137,9 @@ void UiSystem::Layout() {
   const auto order = [](const Canvas* a, const Canvas* b) {
     return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->sequence_ < b->sequence_;
   };
-  std::sort(screenOrder_.begin(), screenOrder_.end(), order);
-  std::sort(worldOrder_.begin(), worldOrder_.end(), order);
+  // The order is total (sequence numbers are unique) and rarely changes between passes.
+  if (!std::is_sorted(screenOrder_.begin(), screenOrder_.end(), order)) std::sort(screenOrder_.begin(), screenOrder_.end(), order);
+  if (!std::is_sorted(worldOrder_.begin(), worldOrder_.end(), order)) std::sort(worldOrder_.begin(), worldOrder_.end(), order);
   for (Canvas* c : screenOrder_) LayoutCanvas(*c);
   for (Canvas* c : worldOrder_) LayoutCanvas(*c);
 }
@@ -166,17 +167,35 @@ void UiSystem::LayoutCanvas(Canvas& c) {
   }
   root->rect_ = {-root->pivot.x * size.x, -root->pivot.y * size.y, size.x, size.y};
   root->toRoot_ = Affine{};
-  Visit(c, *root, GroupState{});
+  Visit(c, *root, FindParts(*root->gameObject()), GroupState{});
 }
 
-void UiSystem::Visit(Canvas& c, RectTransform& rt, GroupState group) {
+UiSystem::UiParts UiSystem::FindParts(const GameObject& go) {
+  // One pass over the components instead of a GetComponent per part: each takes the first live
+  // component of its class, as GetComponent would.
+  UiParts p;
+  for (auto& comp : go.components()) {
+    Component* c = comp.get();
+    const uint32_t k = c->kinds();
+    if (!(k & (ComponentKind::RectTransform | ComponentKind::CanvasGroup | ComponentKind::Selectable | ComponentKind::Graphic)) ||
+        c->IsDead())
+      continue;
+    if (!p.rect && (k & ComponentKind::RectTransform)) p.rect = static_cast<RectTransform*>(c);
+    if (!p.group && (k & ComponentKind::CanvasGroup)) p.group = static_cast<CanvasGroup*>(c);
+    if (!p.selectable && (k & ComponentKind::Selectable)) p.selectable = static_cast<Selectable*>(c);
+    if (!p.graphic && (k & ComponentKind::Graphic)) p.graphic = static_cast<Graphic*>(c);
+  }
+  return p;
+}
+
+void UiSystem::Visit(Canvas& c, RectTransform& rt, const UiParts& parts, GroupState group) {
   GameObject* go = rt.gameObject();
-  if (auto* g = go->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+  if (auto* g = parts.group; g && g->isActiveAndEnabled()) {
     group.alpha *= math::Clamp01(g->alpha);
     group.interactable = group.interactable && g->interactable;
     group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
   }
-  if (auto* s = go->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) {
+  if (auto* s = parts.selectable; s && s->isActiveAndEnabled()) {
     s->groupInteractable_ = group.interactable;
     group.receiver = s->GetHandle();
   }
@@ -188,7 +207,7 @@ void UiSystem::Visit(Canvas& c, RectTransform& rt, GroupState group) {
   node.rect = rt.GetHandle();
   node.alpha = group.alpha;
   node.receiver = group.receiver;
-  if (auto* g = go->GetComponent<Graphic>(); g && g->isActiveAndEnabled()) {
+  if (auto* g = parts.graphic; g && g->isActiveAndEnabled()) {
     node.graphic = g->GetHandle();
     node.hittable = g->raycastTarget && group.blocksRaycasts;
   }
@@ -203,7 +222,8 @@ void UiSystem::Visit(Canvas& c, RectTransform& rt, GroupState group) {
   for (Transform* child : go->transform().children()) {
     GameObject* co = child->gameObject();
     if (!co->activeInHierarchy() || co->IsDead()) continue;
-    auto* crt = co->GetComponent<RectTransform>();
+    const UiParts childParts = FindParts(*co);
+    RectTransform* crt = childParts.rect;
     if (!crt) {
       if (!c.warned_) Log::Error("UI object \"{}\" has no RectTransform; it and its children are not drawn", co->name);
       c.warned_ = true;
@@ -218,7 +238,7 @@ void UiSystem::Visit(Canvas& c, RectTransform& rt, GroupState group) {
     const Vec2 scale = child->localScale() * crt->visualScale_;
     crt->toRoot_ = rt.toRoot_ * Affine::TRS(pivotAt, child->localRotation(), scale);
     crt->rect_ = {-crt->pivot.x * size.x, -crt->pivot.y * size.y, size.x, size.y};
-    Visit(c, *crt, group);
+    Visit(c, *crt, childParts, group);
   }
 }
 

@@ -18,6 +18,8 @@
 namespace rb {
 
 class Canvas;
+class CanvasGroup;
+class GameObject;
 class Engine;
 class Graphic;
 class InputField;
@@ -84,7 +86,15 @@ class UiSystem {
   void LateWork();
   void DrawOverlay(DrawList& out) const;
   void LayoutCanvas(Canvas& c);
-  void Visit(Canvas& c, RectTransform& rt, GroupState group);
+  /// The UI components of one object that the layout walk reads.
+  struct UiParts {
+    RectTransform* rect = nullptr;
+    CanvasGroup* group = nullptr;
+    Selectable* selectable = nullptr;
+    Graphic* graphic = nullptr;
+  };
+  static UiParts FindParts(const GameObject& go);
+  void Visit(Canvas& c, RectTransform& rt, const UiParts& parts, GroupState group);
   Hit RaycastAt(Vec2 screen) const;
   void ProcessPointers();
   void ProcessPointer(const Pointer& p);
