@@ -330,12 +330,13 @@ void BuildGamePlay(Engine& engine) {
     }
     // Rewarded plays.
     const float rowY = portrait ? 250 : 24;
-    const float span = portrait ? 230 : 250;
-    PushButton(m, "MoreTime", "+10 sec", Anchor::Bottom, {-span, rowY}, {220, 76}, Colors::kVideo,
+    const float span = portrait ? 234 : 262;
+    const Vec2 videoSize{portrait ? 224.0f : 240.0f, 76};  // a clear gap between the three
+    PushButton(m, "MoreTime", "+10 sec", Anchor::Bottom, {-span, rowY}, videoSize, Colors::kVideo,
                [gm] { gm->IncreaseIOTimeBtn(); }, "ui/video");
-    PushButton(m, "PowerUp", "3x Power", Anchor::Bottom, {0, rowY}, {220, 76}, Colors::kVideo,
+    PushButton(m, "PowerUp", "3x Power", Anchor::Bottom, {0, rowY}, videoSize, Colors::kVideo,
                [gm] { gm->IOPower3XBtn(); }, "ui/video");
-    PushButton(m, "Endless", "Endless", Anchor::Bottom, {span, rowY}, {220, 76}, Colors::kVideo,
+    PushButton(m, "Endless", "Endless", Anchor::Bottom, {span, rowY}, videoSize, Colors::kVideo,
                [gm] { gm->EndlessPlayBtn(); }, "ui/video");
     // The side column: collection, leaderboard, rate, more games.
     const Anchor side = portrait ? Anchor::Bottom : Anchor::Left;

@@ -91,14 +91,16 @@ Button* PushButton(Transform& parent, const std::string& name, const std::string
   auto* b = rt->gameObject()->AddComponent<Button>();
   b->targetGraphic = img;
   if (onClick) b->onClick.AddListener(std::move(onClick));
-  float textLeft = 0;
+  // The caption is centred in the room right of the icon, so the two never overlap.
+  float textLeft = 8, textRight = 8;
   if (!icon.empty()) {
     float s = size.y * 0.62f;
     Picture(rt->transform(), "Icon", icon, Anchor::Left, {size.y * 0.28f, 0}, {s, s});
-    textLeft = size.y * 0.45f;
+    textLeft = size.y * 0.28f + s + 4;
+    textRight = 12;
   }
-  Label(rt->transform(), "Caption", caption, captionSize, Anchor::Center, {textLeft / 2, 0},
-        {size.x - textLeft - 16, size.y}, TextAlign::MiddleCenter, Colors::kText, true);
+  Label(rt->transform(), "Caption", caption, captionSize, Anchor::Center, {(textLeft - textRight) / 2, 0},
+        {size.x - textLeft - textRight, size.y}, TextAlign::MiddleCenter, Colors::kText, true);
   return b;
 }
 
