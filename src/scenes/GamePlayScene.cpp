@@ -543,10 +543,10 @@ void BuildGamePlay(Engine& engine) {
   over->timeTxt = Stat(c, "Time", {-170, 18}, "TimeValue");
   over->rankTxt = Stat(c, "Rank points", {-170, -28}, "RankValue");
   Picture(c, "CoinIcon", "ui/coin", Anchor::Center, {150, 88}, {54, 54});
-  gm->coinsEarnedTxt = Label(c, "CoinsEarned", "0", Type::kHeading, Anchor::Center, {250, 88}, {160, 56},
+  gm->coinsEarnedTxt = Label(c, "CoinsEarned", "0", Type::kHeading, Anchor::Center, {262, 88}, {160, 56},
                              TextAlign::MiddleLeft, Colors::kGold, true);
   Picture(c, "GemIcon", "ui/gem", Anchor::Center, {150, 24}, {54, 54});
-  gm->gemsEarnedTxt = Label(c, "GemsEarned", "0", Type::kHeading, Anchor::Center, {250, 24}, {160, 56},
+  gm->gemsEarnedTxt = Label(c, "GemsEarned", "0", Type::kHeading, Anchor::Center, {262, 24}, {160, 56},
                             TextAlign::MiddleLeft, Colors::kAqua, true);
   Button* doubleBtn = PushButton(c, "Double", "Double it", Anchor::Center, {200, -50}, {250, 70}, Colors::kVideo,
                                  [gm] { gm->DoubleRewardBtn(); }, "ui/video");
