@@ -108,6 +108,8 @@ class GameObject : public Object {
   /// Colliders on this object, and on its whole subtree (those whose OnCreate ran).
   int colliderCount() const { return colliders_; }
   int treeColliderCount() const { return treeColliders_; }
+  /// Renderer components on this object (live or not yet removed).
+  int rendererCount() const { return renderers_; }
   int sceneId() const { return sceneId_; }
 
  private:

@@ -21,15 +21,23 @@ void Renderer::OnDisable() {
 // ---------------------------------------------------------------- sprite renderer
 
 Vec2 SpriteRenderer::LocalSize() const {
-  if (drawSize.x > 0 && drawSize.y > 0) return drawSize;
+  const Vec2 ds = drawSize;
+  if (ds.x > 0 && ds.y > 0) return ds;
   return sprite ? sprite->WorldSize() : Vec2{0, 0};
 }
 
-void SpriteRenderer::LocalRect(Vec2& lo, Vec2& hi) const {
-  Vec2 size = LocalSize();
-  Vec2 pivot = (drawSize.x > 0) ? Vec2{0.5f, 0.5f} : sprite->pivot;
+void SpriteRenderer::LocalRectOf(const Sprite& sprite, Vec2 drawSize, Vec2& lo, Vec2& hi) {
+  const Vec2 size = (drawSize.x > 0 && drawSize.y > 0) ? drawSize : sprite.WorldSize();
+  const Vec2 pivot = (drawSize.x > 0) ? Vec2{0.5f, 0.5f} : sprite.pivot;
   lo = {-pivot.x * size.x, -pivot.y * size.y};
   hi = {lo.x + size.x, lo.y + size.y};
+}
+
+void SpriteRenderer::LocalRect(Vec2& lo, Vec2& hi) const { LocalRectOf(*sprite, drawSize, lo, hi); }
+
+void SpriteRenderer::ShapeChanged() {
+  // Only an enabled renderer has an entry to keep in step; enabling copies both afresh.
+  if (Engine* e = Engine::Current()) e->render().OnSpriteChanged(*this);
 }
 
 Rect SpriteRenderer::WorldBoundsOf(Vec2 lo, Vec2 hi) const {
@@ -136,9 +144,22 @@ void RenderSystem::AddRenderer(Renderer& r) {
   e.renderer = &r;
   // Only a plain sprite renderer's bounds are known to follow from its transform, sprite and
   // draw size; anything else (canvases, particles, subclasses) is asked every frame.
-  e.sprite = typeid(r) == typeid(SpriteRenderer) ? static_cast<SpriteRenderer*>(&r) : nullptr;
+  if (typeid(r) == typeid(SpriteRenderer)) {
+    auto& s = static_cast<SpriteRenderer&>(r);
+    e.plainSprite = true;
+    e.sprite = s.sprite.get();
+    e.drawSize = s.drawSize;
+  }
   e.visible = r.visible_;
   entries_.push_back(e);
+}
+void RenderSystem::OnSpriteChanged(SpriteRenderer& r) {
+  const size_t slot = size_t(r.slot_);
+  if (r.slot_ < 0 || slot >= entries_.size() || entries_[slot].renderer != &r) return;
+  Entry& e = entries_[slot];
+  e.sprite = r.sprite.get();
+  e.drawSize = r.drawSize;
+  e.boundsValid = false;
 }
 void RenderSystem::RemoveRenderer(Renderer& r) {
   const size_t slot = size_t(r.slot_);
@@ -162,10 +183,14 @@ void RenderSystem::Compact() {
   holes_ = 0;
 }
 void RenderSystem::OnWorldMoved(GameObject& object) {
-  for (auto& c : object.components())
-    if (auto* r = GameObject::As<Renderer>(c.get()))
+  // The object counts its renderers: stop at the last one instead of reading every component.
+  int left = object.rendererCount();
+  for (auto it = object.components().begin(); left > 0 && it != object.components().end(); ++it)
+    if (auto* r = GameObject::As<Renderer>(it->get())) {
+      --left;
       if (r->slot_ >= 0 && size_t(r->slot_) < entries_.size() && entries_[size_t(r->slot_)].renderer == r)
         entries_[size_t(r->slot_)].boundsValid = false;
+    }
 }
 
 void RenderSystem::AddCamera(Camera& c) { cameras_.push_back(&c); }
@@ -194,21 +219,22 @@ void RenderSystem::UpdateVisibility() {
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i) {
     if (i + kAhead < count)
-      if (const Entry& next = entries_[i + kAhead]; next.renderer)
-        __builtin_prefetch(next.sprite ? static_cast<const void*>(&next.sprite->sprite) : next.renderer);
+      if (const Entry& next = entries_[i + kAhead]; next.renderer && !next.plainSprite) __builtin_prefetch(next.renderer);
     Entry& e = entries_[i];
     if (!e.renderer) continue;
     Rect b;
     bool has;
-    if (SpriteRenderer* s = e.sprite) {
+    if (e.plainSprite) {
       // Most sprites (every food dot) sit still: the bounds are reused until the transform
       // changes in the world (OnWorldMoved) or the sprite or draw size gives another rectangle.
-      Vec2 lo, hi;
-      has = s->sprite != nullptr;
+      // The entry holds the sprite and draw size (their setters keep it in step), so this reads
+      // only the list and the few shared sprites, never the renderer.
+      has = e.sprite != nullptr;
       if (has) {
-        s->LocalRect(lo, hi);
+        Vec2 lo, hi;
+        SpriteRenderer::LocalRectOf(*e.sprite, e.drawSize, lo, hi);
         if (!e.boundsValid || !(lo == e.lo) || !(hi == e.hi)) {
-          e.bounds = s->WorldBoundsOf(lo, hi);
+          e.bounds = static_cast<SpriteRenderer*>(e.renderer)->WorldBoundsOf(lo, hi);
           e.lo = lo;
           e.hi = hi;
           e.boundsValid = true;

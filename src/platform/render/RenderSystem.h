@@ -22,6 +22,8 @@ class RenderSystem {
 
   /// The world pose of `object` changed (it or an ancestor): its renderers' cached bounds go.
   void OnWorldMoved(GameObject& object);
+  /// A sprite renderer's sprite or draw size was assigned.
+  void OnSpriteChanged(SpriteRenderer& r);
   void AddRenderer(Renderer& r);
   void RemoveRenderer(Renderer& r);
   void AddCamera(Camera& c);
@@ -50,9 +52,11 @@ class RenderSystem {
   /// the check over a whole arena of dots reads little more than this.
   struct Entry {
     Renderer* renderer = nullptr;
-    SpriteRenderer* sprite = nullptr;  // the same renderer when its bounds may be cached
-    Rect bounds{0, 0, 0, 0};           // sprites: cached world bounds, while boundsValid
-    Vec2 lo{0, 0}, hi{0, 0};           // the local rectangle they were made from
+    const Sprite* sprite = nullptr;  // plain sprite renderers: the renderer's sprite and
+    Vec2 drawSize{0, 0};             // draw size, kept in step by their setters
+    Rect bounds{0, 0, 0, 0};         // sprites: cached world bounds, while boundsValid
+    Vec2 lo{0, 0}, hi{0, 0};         // the local rectangle they were made from
+    bool plainSprite = false;        // a SpriteRenderer itself: its bounds may be cached
     bool boundsValid = false;
     bool visible = false;  // mirrors renderer->visible_ (only this system writes either)
   };

@@ -59,7 +59,11 @@ UiSystem& UiSystem::Of(Engine& engine) {
 // ---------------------------------------------------------------- registration
 
 void UiSystem::AddCanvas(Canvas& c) {
-  if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+  // Kept in creation order (sequence numbers), so a layout pass finds its canvases already
+  // sorted whenever their sorting orders agree, even after some were hidden and shown again.
+  const auto at = std::lower_bound(canvases_.begin(), canvases_.end(), &c,
+                                   [](const Canvas* a, const Canvas* b) { return a->sequence_ < b->sequence_; });
+  if (at == canvases_.end() || *at != &c) canvases_.insert(at, &c);
 }
 
 void UiSystem::RemoveCanvas(Canvas& c) {
