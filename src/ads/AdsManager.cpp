@@ -120,6 +120,9 @@ void AdsManager::RequestRewarded() {
   } catch (const std::exception& e) {
     Log::Info("RequestRewarded: {}", e.what());
     isRewardLoading = false;
+  } catch (...) {
+    Log::Info("RequestRewarded: unknown exception");
+    isRewardLoading = false;
   }
 }
 

@@ -190,8 +190,10 @@ Routine GameManager::LevelCompleteDelay() {
       review && gameLevel > 2 && prefs.GetInt(Keys::ReviewShown) == 0)
     review->RequestInAppReview();
   prefs.SetInt(Keys::gameLevel, gameLevel);
-  Show(reviveOfferPanel, false);
+  // The end panel first: the offer's panel, hidden after it, then sees a finished match and
+  // does not end it a second time.
   Show(levelCompletePanel, true);
+  Show(reviveOfferPanel, false);
 }
 
 void GameManager::ReloadPlayScene() {

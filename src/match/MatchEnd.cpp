@@ -1,6 +1,8 @@
 #include "match/MatchEnd.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -17,6 +19,8 @@ void RevivePanel::OnDisable() {
   GameManager* gm = GameManager::instance.Get();
   // A scene being torn down hides everything: only a live match reacts.
   if (!gm || !gm->isActiveAndEnabled()) return;
+  // The offer hidden on the way to the end panel: the match is already over.
+  if (GameObject* end = gm->levelCompletePanel.Get(); end && end->activeSelf()) return;
   if (!gm->revived && !gm->reviveUsed) {
     gm->Complete();
   } else if (gm->revived && Prefs().GetInt(Keys::EndlessLevel) == 1) {
@@ -25,9 +29,15 @@ void RevivePanel::OnDisable() {
 }
 
 int GameOverPanel::CoinsEarned(float timeSpent, float level, int enemyAteNum) {
-  float levelPart = std::clamp(level * 0.1f, 0.0f, 2000.0f);
-  int killPart = std::clamp(enemyAteNum * 20, 0, 2000);
+  float levelPart = level * 0.1f;
+  levelPart = levelPart > 0 ? std::min(levelPart, 2000.0f) : 0.0f;  // a level that is no number adds 0
+  // Widened first: a huge kill count stays at the cap instead of overflowing.
+  int killPart = int(std::clamp(int64_t(enemyAteNum) * 20, int64_t(0), int64_t(2000)));
   float coins = timeSpent * 10.0f + (levelPart + float(killPart));
+  // Boss seconds added before a match began can make the time spent negative; a match never
+  // takes coins away. The cast stays inside an int.
+  if (!(coins > 0)) return 0;
+  if (coins >= 2147483648.0f) return INT_MAX;
   return int(std::trunc(coins));
 }
 
