@@ -9,6 +9,7 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/device/SystemDevice.h"
+#include "platform/services/Analytics.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/store/DataDirectory.h"
@@ -72,6 +73,8 @@ int RunGame(const rb::Options& o) {
     rb::SetAudioBackend(nullptr);
     rb::ShutdownSdlAudio();
   }
+  // A dependency check still running is joined here, while the log still exists.
+  rb::Analytics::Shared().Shutdown();
   rb::SetCurrentDevice(nullptr);
   return ok ? 0 : kExitFailed;
 }

@@ -1,8 +1,15 @@
 #include "presentation/SceneBits.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "ads/AdsManager.h"
+#include "common/Keys.h"
+#include "common/Prefs.h"
+#include "fish/PlayerStat.h"
+#include "match/GameManager.h"
 #include "match/OrientationManager.h"
+#include "platform/core/Log.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -11,6 +18,94 @@
 #include "platform/ui/UiImage.h"
 
 namespace rb {
+
+void ChangeTextSmoothly::OnStart() {
+  text = gameObject()->GetComponent<Text>();
+  StartRoutine(Count());
+}
+
+Routine ChangeTextSmoothly::Count() {
+  while (speed < 1) {
+    speed += Time::deltaTime();
+    const float shown = float(startingValue) + float(finalValue - startingValue) * std::min(speed, 1.0f);
+    if (Text* t = text.Get()) t->text = fmt::format("{:.7g}", shown);
+    co_await Wait::NextFrame{};
+  }
+}
+
+void FillSmoothly::OnStart() {
+  UiImage* img = imgToFill.Get();
+  const int stage = Prefs().GetInt(Keys::levelCompletedForIO);
+  if (stage > 3) {
+    if (img) img->fillAmount = 1;
+    return;
+  }
+  float from = 0;
+  switch (stage) {
+    case 1: from = 0.0f, target = 0.33f; break;
+    case 2: from = 0.33f, target = 0.66f; break;
+    case 3: from = 0.66f, target = 1.0f; break;
+    default: return;  // the fill stays as placed
+  }
+  if (img) img->fillAmount = from;
+}
+
+void FillSmoothly::OnUpdate() {
+  UiImage* img = imgToFill.Get();
+  if (!img || img->fillAmount >= target) return;
+  if (skipFrame) {
+    skipFrame = false;
+    return;
+  }
+  // The image keeps its fill within 0..1, so the last step may not pass 1.
+  img->fillAmount = std::min(img->fillAmount + speed * Time::unscaledDeltaTime(), 1.0f);
+}
+
+void FillSmoothly::OnFocusChanged(bool focused) {
+  if (focused) skipFrame = true;
+}
+
+void CoinCounter::OnStart() {
+  coinTxt = gameObject()->GetComponent<Text>();
+  Text* label = coinTxt.Get();
+  PlayerStat* player = GameManager::playerStats.Get();
+  if (label && player) label->text = Stats::WholeLevelText(player->Level());
+}
+
+void FollowRotation::OnUpdate() {
+  if (GameObject* t = target.Get()) transform().SetRotation(t->transform().rotation());
+}
+
+void FreezeRotation::OnStart() {
+  rotation = transform().rotation();
+  position = transform().position();
+}
+
+void FreezeRotation::OnUpdate() {
+  transform().SetLocalRotation(rotation);
+  transform().SetLocalPosition(position);
+}
+
+void DestroyObj::Destro() { Engine::Get().Destroy(gameObject()); }
+
+void ObjectDisabler::DisableObject() { gameObject()->SetActive(false); }
+
+void TransitionScript::TransitionEnd() {
+  // The renderer draws no masks, so only the order changes.
+  if (SpriteRenderer* r = gameObject()->GetComponentInParent<SpriteRenderer>()) r->sortingOrder = 1;
+  if (GameObject* t = temp.Get()) Engine::Get().Destroy(t);
+  Engine::Get().Destroy(gameObject());
+}
+
+void RandomColor::OnStart() {
+  SpriteRenderer* r = gameObject()->GetComponent<SpriteRenderer>();
+  if (!r || enemies.empty()) return;
+  r->sprite = enemies[size_t(Engine::Get().random().RangeIntExclusive(0, int(enemies.size())))];
+}
+
+void DisableIfLowEnd::OnStart() {
+  if (AdsManager::deviceCaliber == DeviceCaliber::lowDevice) gameObject()->SetActive(false);
+}
 
 void OffsetMover::OnStart() {
   mat = gameObject()->GetComponent<SpriteRenderer>();

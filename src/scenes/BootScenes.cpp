@@ -1,6 +1,8 @@
 // The boot and splash scenes, and the game's wiring into the engine.
 #include "ads/AdOverlay.h"
 #include "ads/AdsManager.h"
+#include "boot/AndroidNotifications.h"
+#include "boot/DrovantiAnalyticsManager.h"
 #include "boot/InAppReviewManager.h"
 #include "boot/MemoryCheck.h"
 #include "boot/OpenAdOrLoadScene.h"
@@ -43,6 +45,7 @@ static void Backdrop(Engine& engine) {
 void BuildBoot(Engine& engine) {
   Backdrop(engine);
   engine.CreateObject("MemoryCheck")->AddComponent<MemoryCheck>();
+  engine.CreateObject("Analytics")->AddComponent<DrovantiAnalyticsManager>();
   engine.CreateObject("EventSystem")->AddComponent<EventSystem>();
 
   GameObject* ads = engine.CreateObject("AdsManager");
@@ -96,11 +99,13 @@ void BuildSplash(Engine& engine) {
   Label(T(canvas), "Tagline", "Eat, grow, rule the reef", Type::kLarge, Anchor::Center, {0, -125}, {1000, 50},
         TextAlign::MiddleCenter, Colors::kTextDim);
 
+  // Both wait inactive for the splash routine; their behaviours are created when it shows them.
   GameObject* noti = engine.CreateObject("Notifications");
   noti->SetActive(false);
+  noti->AddComponent<AndroidNotifications>();
   GameObject* review = engine.CreateObject("Review");
-  review->AddComponent<InAppReviewManager>();
   review->SetActive(false);
+  review->AddComponent<InAppReviewManager>();
   auto* splash = engine.CreateObject("Splash")->AddComponent<OpenAdOrLoadScene>();
   splash->noti = noti;
   splash->review = review;

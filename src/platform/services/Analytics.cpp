@@ -1,6 +1,7 @@
 #include "platform/services/Analytics.h"
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -27,6 +28,7 @@ void Analytics::CheckDependencies(Continuation continuation) {
   DependencyStatus status = simulatedStatus_;
   auto delay = std::chrono::milliseconds(delayMs_.load());
   std::lock_guard lock(mutex_);
+  if (!startFailure_.empty()) throw std::runtime_error(startFailure_);
   workers_.emplace_back([status, delay, continuation = std::move(continuation)] {
     std::this_thread::sleep_for(delay);
     if (!continuation) return;
@@ -63,6 +65,8 @@ void Analytics::Shutdown() {
 void Analytics::ResetForTest() {
   Shutdown();
   defaultObtained_ = false;
+  std::lock_guard lock(mutex_);
+  startFailure_.clear();
 }
 
 Analytics& Analytics::Shared() {

@@ -49,6 +49,7 @@ class Analytics {
 
   /// Starts a check on a worker thread; `continuation` runs on that thread when it completes,
   /// so it must touch no game state. An exception from it is logged. Callable from any thread.
+  /// Throws when the check cannot start (no thread, or the start-failure hook).
   void CheckDependencies(Continuation continuation);
   /// The default app instance; thread-safe, the same object every time.
   AnalyticsApp& DefaultInstance();
@@ -58,6 +59,12 @@ class Analytics {
   /// What the next checks report (default Available) and how long they take (default 20 ms).
   void SetSimulatedStatus(DependencyStatus status) { simulatedStatus_ = status; }
   void SetSimulatedDelay(std::chrono::milliseconds delay) { delayMs_ = delay.count(); }
+  /// Test hook: with a message set, CheckDependencies throws std::runtime_error(message) as a
+  /// service that cannot start its check would; empty (the default) starts normally.
+  void SetSimulatedStartFailure(std::string message) {
+    std::lock_guard lock(mutex_);
+    startFailure_ = std::move(message);
+  }
   /// Waits for every check started so far. The host calls this before exit, while the log is
   /// still alive.
   void Shutdown();
@@ -70,6 +77,7 @@ class Analytics {
  private:
   std::mutex mutex_;
   std::vector<std::thread> workers_;
+  std::string startFailure_;
   std::atomic<DependencyStatus> simulatedStatus_{DependencyStatus::Available};
   std::atomic<long long> delayMs_{20};
   std::atomic<bool> defaultObtained_{false};

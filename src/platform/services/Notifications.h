@@ -71,6 +71,9 @@ class Notifications {
   /// Marks what is due at `now` as delivered (one log line each). Queries do this by themselves.
   void Poll(NotificationTime now);
 
+  /// The device's clock as this service reads it.
+  NotificationTime Now() const { return now_(); }
+
   /// The process-wide service.
   static Notifications& Shared();
 
