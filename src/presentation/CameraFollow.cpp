@@ -8,6 +8,8 @@ namespace rb {
 
 void CameraFollow::OnStart() { StartRoutine(Begin()); }
 
+void CameraFollow::OnDisable() { StopAllRoutines(); }
+
 Routine CameraFollow::Begin() {
   co_await Wait::GameSeconds(0.1);
   cam = gameObject()->GetComponent<Camera>();

@@ -18,6 +18,8 @@ class CameraFollow : public Behaviour {
   float portraitSize = 20;
 
   void OnStart() override;
+  /// Ends the start routine too: a camera disabled before it found its target never follows.
+  void OnDisable() override;
   void OnLateUpdate() override;
 
  private:

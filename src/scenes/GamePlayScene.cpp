@@ -590,15 +590,16 @@ void BuildGamePlay(Engine& engine) {
   orientation->landscapeShop = gm->fishMenuPanel;
   orientation->portraitShop = gm->fishMenuPanelPortrait;
 
-  RectTransform* ranks = plainPanel("GlobalLeaderBoard", "Top of the reef", {620, 640});
+  // 520 wide, so it clears the balances on the top bar of a 1280-wide landscape screen.
+  RectTransform* ranks = plainPanel("GlobalLeaderBoard", "Top of the reef", {520, 640});
   GameObject* ranksObj = ranks->transform().parent()->gameObject();
   auto* global = ranksObj->AddComponent<GlobalLeaderBoard>();
   for (int i = 0; i < 10; ++i) {
     float y = 200 - 40.0f * float(i);
     global->globalRankList.push_back(Label(T(ranks), "Name" + std::to_string(i), "", Type::kBody, Anchor::Center,
-                                           {-90, y}, {320, 38}, TextAlign::MiddleLeft));
+                                           {-80, y}, {300, 38}, TextAlign::MiddleLeft));
     global->globalRankValueList.push_back(Label(T(ranks), "Value" + std::to_string(i), "", Type::kBody,
-                                                Anchor::Center, {170, y}, {160, 38}, TextAlign::MiddleRight,
+                                                Anchor::Center, {150, y}, {150, 38}, TextAlign::MiddleRight,
                                                 Colors::kGold, true));
   }
   gm->globalLeaderBoard = ranksObj;

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "match/GameManager.h"
+#include "match/Menus.h"
+#include "match/SettingsPanel.h"
+#include "platform/ui/InputField.h"
 #include "platform/device/FakeDevice.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlOffscreen.h"
@@ -89,6 +92,32 @@ TEST(ScreenTour, FishCollectionBothLayouts) {
     ASSERT_TRUE(GameManager::instance);
     GameManager::instance->OpenFishMenu();
     tour.Shoot(90, portrait ? "portrait_collection" : "collection");
+  }
+}
+
+
+// The small menu panels over the menu: settings, name entry (with a name typed) and the stored
+// leaderboard, in both layouts.
+TEST(ScreenTour, MenuPanelsBothLayouts) {
+  for (bool portrait : {false, true}) {
+    Tour tour(portrait);
+    const std::string prefix = portrait ? "portrait_" : "";
+    tour.Shoot(260, prefix + "menu_for_panels");
+    ASSERT_TRUE(GameManager::instance);
+    GameManager& gm = *GameManager::instance;
+    ASSERT_TRUE(gm.settings);
+    gm.settings->gameObject()->SetActive(true);
+    tour.Shoot(30, prefix + "settings");
+    gm.settings->gameObject()->SetActive(false);
+    Transform* nameT = gm.settings->transform().parent()->Find("NamePanel");
+    ASSERT_TRUE(nameT);
+    GameObject* names = nameT->gameObject();
+    names->SetActive(true);
+    if (auto* panel = names->GetComponent<NamePanel>(); panel && panel->nameField) panel->nameField->SetText("Bubbles");
+    tour.Shoot(30, prefix + "name_entry");
+    names->SetActive(false);
+    gm.OpenGlobalLeaderBoard();
+    tour.Shoot(60, prefix + "leaderboard");
   }
 }
 
