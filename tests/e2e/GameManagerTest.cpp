@@ -28,14 +28,8 @@ using test::kFrame;
 using test::MenuRun;
 using test::Shown;
 
-void Offline(test::GameRun& r) { r.device.SetReachability(NetworkReachability::NotReachable); }
-
-/// Plays from the menu and runs until the match proper has started (offline: 3.9 s).
-void StartMatch(MenuRun& run) {
-  run.gm().Play();
-  ASSERT_TRUE(run.RunUntil([&] { return Shown(run.gm().hudPanel); }, 12));
-  run.host.Step(kFrame);  // the HUD's behaviours (the match clock) start
-}
+using test::Offline;
+using test::StartMatch;
 
 TEST(GameManagerPlay, MatchProperStarts3_9SecondsAfterPlayOfflineAndAfterMatchmakingOnline) {
   for (bool online : {false, true}) {

@@ -25,14 +25,8 @@ using test::kFrame;
 using test::MenuRun;
 using test::Shown;
 
-void Offline(test::GameRun& r) { r.device.SetReachability(NetworkReachability::NotReachable); }
-
-void StartMatch(MenuRun& run, bool endless = false) {
-  if (endless) run.gm().EndlessLevel();
-  else run.gm().Play();
-  ASSERT_TRUE(run.RunUntil([&] { return Shown(run.gm().hudPanel); }, 20));
-  run.host.Step(kFrame);  // the match clock starts
-}
+using test::Offline;
+using test::StartMatch;
 
 PlayerStat& Player() { return *GameManager::playerStats.Get(); }
 TimerIO& Clock(MenuRun& run) { return *run.gm().IOTimer.Get(); }

@@ -42,4 +42,16 @@ struct MenuRun : GameRun {
   static std::string Label(const Ref<Text>& t) { return t ? t->text : std::string("<none>"); }
 };
 
+/// Poses as a device with no network: Play goes straight to the match, no matchmaking.
+inline void Offline(GameRun& r) { r.device.SetReachability(NetworkReachability::NotReachable); }
+
+/// Presses play (or the endless play) and runs until the match proper has begun and its
+/// HUD behaviours (the match clock) have started.
+inline void StartMatch(MenuRun& run, bool endless = false) {
+  if (endless) run.gm().EndlessLevel();
+  else run.gm().Play();
+  ASSERT_TRUE(run.RunUntil([&] { return Shown(run.gm().hudPanel); }, 20));
+  run.host.Step(kFrame);
+}
+
 }  // namespace rb::test
