@@ -51,6 +51,7 @@ enum : uint32_t {
   Graphic = 1u << 7,
   Selectable = 1u << 8,
   Joystick = 1u << 9,
+  kCount = 10,  // number of kind bits
 };
 }  // namespace ComponentKind
 

@@ -269,6 +269,7 @@ void Engine::DestroyNow(GameObject& root) {
       scheduler_.DropOwner(c->GetHandle());
       c->MarkDead();
     }
+    o->InvalidateKindIndex();
     o->MarkDead();
     if (o->listIndex_ >= 0 && size_t(o->listIndex_) < objects_.size() && objects_[size_t(o->listIndex_)].get() == o) {
       graveyard_.push_back(std::move(objects_[size_t(o->listIndex_)]));
@@ -288,6 +289,7 @@ void Engine::DestroyComponentNow(Component& c) {
   scheduler_.DropOwner(c.GetHandle());
   if (c.created_) c.OnDestroy();
   c.MarkDead();
+  o->InvalidateKindIndex();
   if (c.kinds() & ComponentKind::Renderer) --o->renderers_;
   auto& v = o->components_;
   for (auto it = v.begin(); it != v.end(); ++it) {

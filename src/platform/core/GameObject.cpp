@@ -21,7 +21,25 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c.gameObject_ = this;
   if (c.kinds() & ComponentKind::Renderer) ++renderers_;
   components_.push_back(std::move(component));
+  InvalidateKindIndex();
   if (Engine* e = Engine::Current()) e->OnComponentAdded(*this, c);
+}
+
+static_assert(ComponentKind::Joystick < (1u << ComponentKind::kCount), "kCount must cover every kind bit");
+
+void GameObject::BuildKindIndex() const {
+  if (!kindIndex_) kindIndex_ = std::make_unique<KindIndex>();
+  KindIndex& index = *kindIndex_;
+  for (Component*& slot : index.first) slot = nullptr;
+  for (auto& comp : components_) {
+    Component* c = comp.get();
+    if (c->IsDead()) continue;
+    for (uint32_t k = c->kinds(); k; k &= k - 1) {
+      Component*& slot = index.first[std::countr_zero(k)];
+      if (!slot) slot = c;
+    }
+  }
+  kindIndexValid_ = true;
 }
 
 Transform& Component::transform() const { return gameObject_->transform(); }

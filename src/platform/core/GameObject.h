@@ -1,5 +1,7 @@
 #pragma once
 // A named node of the scene tree: tag, layer, active flag, transform and components.
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -100,6 +102,13 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// The first live component whose kinds include `kind` (one ComponentKind bit), as
+  /// GetComponent gives for that class. The answers for all kinds are kept until a component of
+  /// this object is added or destroyed, so per-frame walks skip the component list.
+  Component* FirstOfKind(uint32_t kind) const {
+    if (!kindIndexValid_) BuildKindIndex();
+    return kindIndex_->first[std::countr_zero(kind)];
+  }
 
   /// True while the engine is building this object's tree (hooks wait until it is done).
   bool underConstruction() const { return constructing_; }
@@ -116,6 +125,10 @@ class GameObject : public Object {
   friend class Engine;
   friend class Transform;
   void Attach(std::unique_ptr<Component> component);
+  void BuildKindIndex() const;
+  /// Drops the FirstOfKind answers (the engine calls it whenever components_ or a component's
+  /// dead flag changes).
+  void InvalidateKindIndex() { kindIndexValid_ = false; }
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
@@ -139,6 +152,12 @@ class GameObject : public Object {
   int renderers_ = 0;  // renderer components: a world move must clear their cached bounds
   int32_t listIndex_ = -1;
   const Template* sourceTemplate_ = nullptr;
+  // FirstOfKind answers, made on first ask (most objects never need them).
+  struct KindIndex {
+    Component* first[ComponentKind::kCount] = {};
+  };
+  mutable std::unique_ptr<KindIndex> kindIndex_;
+  mutable bool kindIndexValid_ = false;
 };
 
 }  // namespace rb

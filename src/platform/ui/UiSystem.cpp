@@ -175,20 +175,13 @@ void UiSystem::LayoutCanvas(Canvas& c) {
 }
 
 UiSystem::UiParts UiSystem::FindParts(const GameObject& go) {
-  // One pass over the components instead of a GetComponent per part: each takes the first live
-  // component of its class, as GetComponent would.
+  // The object keeps the first live component of each engine class, as GetComponent would
+  // find it, until its components change.
   UiParts p;
-  for (auto& comp : go.components()) {
-    Component* c = comp.get();
-    const uint32_t k = c->kinds();
-    if (!(k & (ComponentKind::RectTransform | ComponentKind::CanvasGroup | ComponentKind::Selectable | ComponentKind::Graphic)) ||
-        c->IsDead())
-      continue;
-    if (!p.rect && (k & ComponentKind::RectTransform)) p.rect = static_cast<RectTransform*>(c);
-    if (!p.group && (k & ComponentKind::CanvasGroup)) p.group = static_cast<CanvasGroup*>(c);
-    if (!p.selectable && (k & ComponentKind::Selectable)) p.selectable = static_cast<Selectable*>(c);
-    if (!p.graphic && (k & ComponentKind::Graphic)) p.graphic = static_cast<Graphic*>(c);
-  }
+  p.rect = static_cast<RectTransform*>(go.FirstOfKind(ComponentKind::RectTransform));
+  p.group = static_cast<CanvasGroup*>(go.FirstOfKind(ComponentKind::CanvasGroup));
+  p.selectable = static_cast<Selectable*>(go.FirstOfKind(ComponentKind::Selectable));
+  p.graphic = static_cast<Graphic*>(go.FirstOfKind(ComponentKind::Graphic));
   return p;
 }
 
