@@ -18,13 +18,13 @@ namespace {
 
 constexpr double kFullScale = 32767.0;
 
-struct ClipSpec {
+struct ExpectedClip {
   const char* name;
   double minSeconds, maxSeconds;
   double peakDb;
 };
 
-const ClipSpec kSpecs[] = {
+const ExpectedClip kExpectedClips[] = {
     {"bite1", 0.12, 0.20, -3}, {"bite2", 0.12, 0.20, -3},     {"dot", 0.06, 0.09, -3},
     {"transform", 0.7, 0.9, -3}, {"boss", 1.3, 1.7, -3},      {"bosseat", 0.8, 1.2, -3},
     {"music", 30.0, 60.0, -6},
@@ -81,22 +81,22 @@ std::vector<AudioBuffer>* SoundClips::sounds = nullptr;
 
 TEST_F(SoundClips, EveryClipIsPresentOnceInTheDeviceFormat) {
   ASSERT_EQ(sounds->size(), kGameSoundNames.size());
-  for (const ClipSpec& spec : kSpecs) {
-    SCOPED_TRACE(spec.name);
-    EXPECT_EQ(std::count_if(sounds->begin(), sounds->end(), [&](const AudioBuffer& c) { return c.name == spec.name; }), 1);
-    const AudioBuffer& clip = Clip(spec.name);
+  for (const ExpectedClip& want : kExpectedClips) {
+    SCOPED_TRACE(want.name);
+    EXPECT_EQ(std::count_if(sounds->begin(), sounds->end(), [&](const AudioBuffer& c) { return c.name == want.name; }), 1);
+    const AudioBuffer& clip = Clip(want.name);
     EXPECT_EQ(clip.samples.size() % AudioBuffer::kChannels, 0u);
-    EXPECT_GE(clip.Seconds(), spec.minSeconds);
-    EXPECT_LE(clip.Seconds(), spec.maxSeconds);
+    EXPECT_GE(clip.Seconds(), want.minSeconds);
+    EXPECT_LE(clip.Seconds(), want.maxSeconds);
   }
 }
 
 TEST_F(SoundClips, LevelsArePeakNormalisedAudibleAndNeverClip) {
-  for (const ClipSpec& spec : kSpecs) {
-    SCOPED_TRACE(spec.name);
-    const AudioBuffer& clip = Clip(spec.name);
+  for (const ExpectedClip& want : kExpectedClips) {
+    SCOPED_TRACE(want.name);
+    const AudioBuffer& clip = Clip(want.name);
     double peakDb = 20 * std::log10(Peak(clip));
-    EXPECT_NEAR(peakDb, spec.peakDb, 0.5);
+    EXPECT_NEAR(peakDb, want.peakDb, 0.5);
     EXPECT_EQ(std::count_if(clip.samples.begin(), clip.samples.end(), [](int16_t s) { return s >= 32767 || s <= -32767; }), 0);
     for (int ch = 0; ch < 2; ++ch) {
       std::vector<double> x = Channel(clip, ch);
@@ -110,10 +110,10 @@ TEST_F(SoundClips, LevelsArePeakNormalisedAudibleAndNeverClip) {
 }
 
 TEST_F(SoundClips, EffectsStartAndEndAtZeroWithoutAClick) {
-  for (const ClipSpec& spec : kSpecs) {
-    if (std::string(spec.name) == "music") continue;
-    SCOPED_TRACE(spec.name);
-    const AudioBuffer& clip = Clip(spec.name);
+  for (const ExpectedClip& want : kExpectedClips) {
+    if (std::string(want.name) == "music") continue;
+    SCOPED_TRACE(want.name);
+    const AudioBuffer& clip = Clip(want.name);
     const size_t ms = AudioBuffer::kSampleRate / 1000;
     for (int ch = 0; ch < 2; ++ch) {
       std::vector<double> x = Channel(clip, ch);
