@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "common/Keys.h"
 #include "common/Prefs.h"
+#include "common/SceneRefs.h"
 #include "fish/PlayerController.h"
 #include "match/GameManager.h"
 #include "platform/core/Log.h"
@@ -11,10 +12,6 @@
 
 namespace rb {
 namespace {
-void Show(const Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-
 // The FishBuy reward: the video entry last unlocked through Buy becomes owned for good.
 void GrantCurrentFish() {
   FishObj* fish = FishPanel::currentObj.Get();

@@ -6,6 +6,7 @@
 #include "boot/InAppReviewManager.h"
 #include "common/Keys.h"
 #include "common/Prefs.h"
+#include "common/SceneRefs.h"
 #include "fish/PlayerController.h"
 #include "fish/PlayerStat.h"
 #include "match/OrientationManager.h"
@@ -19,15 +20,6 @@
 #include "presentation/Constants.h"
 
 namespace rb {
-namespace {
-void Show(const Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
-bool Shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
-void SetText(const Ref<Text>& label, const std::string& s) {
-  if (label) label->text = s;
-}
-}  // namespace
 
 void GameManager::OnCreate() {
   // A registration from an earlier play scene points at a destroyed object and reads as none.

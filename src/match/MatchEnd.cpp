@@ -8,6 +8,7 @@
 
 #include "common/Keys.h"
 #include "common/Prefs.h"
+#include "common/SceneRefs.h"
 #include "fish/PlayerStat.h"
 #include "match/GameManager.h"
 #include "match/TimerIO.h"
@@ -48,20 +49,17 @@ void GameOverPanel::OnEnable() {
   TimerIO* clock = gm ? gm->IOTimer.Get() : nullptr;
   const float level = player ? player->Level() : 0;
   const int eaten = player ? player->enemyAteNum : 0;
-  auto set = [](const Ref<Text>& label, const std::string& s) {
-    if (Text* t = label.Get()) t->text = s;
-  };
-  set(levelTxt, Stats::WholeLevelText(level));
-  set(enemyTxt, std::to_string(eaten));
+  SetText(levelTxt, Stats::WholeLevelText(level));
+  SetText(enemyTxt, std::to_string(eaten));
   const float timeSpent = clock ? clock->GetTimeSpent() : 0;
-  set(timeTxt, TimerIO::ReturnTime(timeSpent));
-  set(rankTxt, std::to_string(eaten / 2));
+  SetText(timeTxt, TimerIO::ReturnTime(timeSpent));
+  SetText(rankTxt, std::to_string(eaten / 2));
   const int coins = CoinsEarned(timeSpent, level, eaten);
   if (gm) {
-    set(gm->coinsEarnedTxt, std::to_string(coins));
+    SetText(gm->coinsEarnedTxt, std::to_string(coins));
     gm->coinsEarnedAtComplete = coins;
     const int gems = player ? player->gemsAteNum : 0;
-    set(gm->gemsEarnedTxt, std::to_string(gems));
+    SetText(gm->gemsEarnedTxt, std::to_string(gems));
     gm->gemsEarnedAtComplete = gems;
   }
   KeyValueStore& prefs = Prefs();

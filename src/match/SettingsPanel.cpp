@@ -2,6 +2,7 @@
 
 #include "common/Keys.h"
 #include "common/Prefs.h"
+#include "common/SceneRefs.h"
 #include "match/GameManager.h"
 #include "match/OrientationManager.h"
 #include "platform/audio/AudioSource.h"
@@ -10,9 +11,6 @@
 
 namespace rb {
 namespace {
-void Show(const Ref<GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
 void Colour(const Ref<UiImage>& img, bool chosen) {
   if (img) img->color = chosen ? Color::White() : Color::Black();
 }

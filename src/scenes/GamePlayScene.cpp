@@ -5,6 +5,7 @@
 
 #include "ads/AdsManager.h"
 #include "art/sprites/GameArt.h"
+#include "common/SceneRefs.h"
 #include "common/Tags.h"
 #include "fish/CharacterInfo.h"
 #include "fish/EnemyController.h"
@@ -155,10 +156,6 @@ const Template& BossTemplate() {
 }
 
 // ---------------------------------------------------------------- helpers
-
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
 
 Text* Stat(Transform& parent, const char* caption, Vec2 position, const char* name) {
   Label(parent, std::string(name) + "Caption", caption, Type::kSmall, Anchor::Center, position + Vec2{-90, 0},

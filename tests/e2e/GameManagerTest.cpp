@@ -26,9 +26,8 @@ namespace {
 
 using test::kFrame;
 using test::MenuRun;
-using test::Shown;
-
 using test::Offline;
+using test::Shown;
 using test::StartMatch;
 
 TEST(GameManagerPlay, MatchProperStarts3_9SecondsAfterPlayOfflineAndAfterMatchmakingOnline) {

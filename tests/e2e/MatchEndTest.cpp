@@ -23,9 +23,8 @@ namespace {
 
 using test::kFrame;
 using test::MenuRun;
-using test::Shown;
-
 using test::Offline;
+using test::Shown;
 using test::StartMatch;
 
 PlayerStat& Player() { return *GameManager::playerStats.Get(); }

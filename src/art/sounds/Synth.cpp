@@ -167,18 +167,8 @@ void FadeEdges(std::span<float> signal, float inSeconds, float outSeconds) {
 
 void StereoBuffer::Add(std::span<const float> mono, size_t offset, float gain, float pan, bool wrap) {
   float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * kTwoPi / 8.0f;
-  float gl = gain * std::cos(angle) * std::sqrt(2.0f), gr = gain * std::sin(angle) * std::sqrt(2.0f);
-  size_t n = Frames();
-  if (n == 0) return;
-  for (size_t i = 0; i < mono.size(); ++i) {
-    size_t at = offset + i;
-    if (at >= n) {
-      if (!wrap) break;
-      at %= n;
-    }
-    left[at] += gl * mono[i];
-    right[at] += gr * mono[i];
-  }
+  AddChannel(mono, offset, gain * std::cos(angle) * std::sqrt(2.0f), false, wrap);
+  AddChannel(mono, offset, gain * std::sin(angle) * std::sqrt(2.0f), true, wrap);
 }
 
 void StereoBuffer::AddChannel(std::span<const float> mono, size_t offset, float gain, bool toRight, bool wrap) {
