@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/DrawList.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -139,6 +141,96 @@ TEST(SdlOffscreen, RepeatPiecesMeetWithoutSeams) {
   int odd = 0;
   for (uint32_t p : img.pixels) odd += p != Image::Pack(60, 60, 100, 255);
   EXPECT_EQ(odd, 0);
+}
+
+// A colour ramp with a distinct colour per texel, for checking which texel lands where.
+std::shared_ptr<Sprite> Ramp(int w, int h) {
+  auto s = std::make_shared<Sprite>();
+  s->image = Image(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s->image.At(x, y) = Image::Pack(uint8_t(x * 255 / w), uint8_t(y * 255 / h), 90, 255);
+  return s;
+}
+
+// A backdrop far larger than the target (the water spans the whole arena) is cut down to what
+// shows, and every pixel still shows the texel that stretching the whole picture puts there.
+// Cases: a ramp blown up so far each texel is a block (also inside a clip rectangle), a mildly
+// scaled picture, and corners given the other way round (a mirrored picture). (A scaled copy
+// cut by a clip rectangle is placed by SDL itself, which may shift it by a texel.)
+TEST(SdlOffscreen, HugeBackdropShowsTheTexelsWhereStretchingPutsThem) {
+  const struct {
+    const char* name;
+    int texW, texH;
+    Rect quad;  // screen pixels, far past the 160×90 target
+    Rect clip;
+    bool mirrored;
+  } cases[] = {
+      {"blown up", 4, 256, {-2900, -1700, 5840, 4380}, {0, 0, 0, 0}, false},
+      {"mildly scaled", 64, 64, {-97.3f, -151.9f, 371.1f, 402.7f}, {0, 0, 0, 0}, false},
+      {"blown up, clipped", 4, 256, {-2900, -1700, 5840, 4380}, {30, 20, 60, 40}, false},
+      {"mirrored", 64, 64, {-97.3f, -151.9f, 371.1f, 402.7f}, {0, 0, 0, 0}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlOffscreen target(160, 90);
+    ASSERT_TRUE(target.ok());
+    DrawList list = Blank();
+    DrawQuad& q = list.AddQuad();
+    q.sprite = Ramp(c.texW, c.texH);
+    Rectangle(q, c.quad.x, c.quad.y, c.quad.w, c.quad.h);
+    if (c.mirrored) q.uv = {1, 0, -1, 1};
+    list.items.back().clip = c.clip;
+    target.Draw(list);
+    Image img = target.ReadPixels();
+    const float texelW = c.quad.w / float(c.texW), texelH = c.quad.h / float(c.texH);
+    int wrong = 0, checked = 0, shown = 0;
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        const bool inClip = c.clip.w <= 0 || c.clip.Contains({px, py});
+        if (!inClip) {
+          wrong += img.At(x, y) != kClear;
+          continue;
+        }
+        ++shown;
+        // Pixels near a texel edge may fall either way: the software renderer rounds the
+        // rectangle it copies to whole pixels. A misplaced cut shifts whole texels.
+        const float fu = (px - c.quad.x) / texelW, fv = (py - c.quad.y) / texelH;
+        if (std::fabs(fu - std::round(fu)) * texelW < 1.5f || std::fabs(fv - std::round(fv)) * texelH < 1.5f) continue;
+        int u = int(fu), v = int(fv);
+        if (c.mirrored) u = c.texW - 1 - u;
+        ++checked;
+        wrong += img.At(x, y) != q.sprite->image.At(u, v);
+      }
+    EXPECT_GT(checked, shown / 6);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A pattern repeated over an area far larger than the view, with tiles a fraction of a pixel
+// off whole sizes and an offset: each tile's halves sit where the world puts them, within the
+// pixel or two the rounding of the tile size may drift.
+TEST(SdlOffscreen, RepeatingPatternOverAHugeAreaStaysInPlace) {
+  SdlOffscreen target(320, 60);
+  ASSERT_TRUE(target.ok());
+  DrawList list = Blank();
+  DrawQuad& q = list.AddQuad();
+  q.sprite = HalfAndHalf();
+  const float tile = 33.37f;
+  Rectangle(q, -4000.3f, -3000, 100 * tile * 3, 2000 * 3);
+  q.uv = {0.25f, 0, 300, 2};
+  q.repeat = true;
+  target.Draw(list);
+  Image img = target.ReadPixels();
+  int wrong = 0;
+  for (int x = 0; x < 320; ++x) {
+    // Texture coordinate at this pixel: red in the first half of each tile.
+    float u = 0.25f + (float(x) + 0.5f - (-4000.3f)) / tile;
+    float f = u - std::floor(u);
+    if (std::fabs(f - 0.5f) * tile < 3 || std::min(f, 1 - f) * tile < 3) continue;
+    wrong += f < 0.5f ? !Reddish(img.At(x, 30)) : !Bluish(img.At(x, 30));
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(SdlOffscreen, ClipRectangleLimitsQuads) {
