@@ -115,6 +115,9 @@ void WindowFrame(benchmark::State& state, const char* driver) {
   }
   LiveMatch m(state.range(0) != 0, state.range(1) != 0);
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+  // As the game does: the software renderer's picture goes to the window as it is, not through
+  // an OpenGL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;

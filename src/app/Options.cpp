@@ -41,7 +41,8 @@ std::string UsageText() {
          "  --offline              pose as a device with no network (no videos, no matchmaking)\n"
          "  --seed N               seed of the game's random source\n"
          "  --portrait             start in portrait orientation (kept as the setting)\n"
-         "  --windowed WxH         landscape window size (default 1280x720)\n";
+         "  --windowed WxH         landscape window size (default 1280x720)\n"
+         "  --renderer software|gpu  how the window draws (default: whichever costs less here)\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
@@ -72,6 +73,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         "a whole number"}},
       {"--windowed", {[&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); },
                       "WIDTHxHEIGHT, each 200..8192"}},
+      {"--renderer", {[&](const std::string& v) { o.renderer = v; return v == "software" || v == "gpu"; },
+                      "software or gpu"}},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {

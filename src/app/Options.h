@@ -22,6 +22,8 @@ struct Options {
   bool portrait = false;
   /// The landscape window size (portrait turns it).
   int windowWidth = 1280, windowHeight = 720;
+  /// "software", "gpu", or empty: the host picks the cheaper one for this machine.
+  std::string renderer;
 };
 
 struct ParsedOptions {

@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlHost.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/SqliteStore.h"
+#include "scenes/Assets.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -45,6 +46,9 @@ int RunGame(const rb::Options& o) {
   device.SetOffline(o.offline);
   rb::SetCurrentDevice(&device);
 
+  // The sounds are ready long before the splash ends, and the splash does not wait for them.
+  rb::Assets::StartSounds();
+
   bool offscreen = !o.screenshot.empty();
   // Screenshots stay silent: no device is opened, so they run the same on any machine.
   std::unique_ptr<rb::AudioBackend> audio = offscreen ? nullptr : rb::CreateSdlAudioBackend();
@@ -56,6 +60,8 @@ int RunGame(const rb::Options& o) {
     hostOptions.windowWidth = hostOptions.offscreenWidth = o.windowWidth;
     hostOptions.windowHeight = hostOptions.offscreenHeight = o.windowHeight;
     hostOptions.touchFirst = o.touch;
+    if (o.renderer == "software") hostOptions.renderer = rb::RendererChoice::Software;
+    if (o.renderer == "gpu") hostOptions.renderer = rb::RendererChoice::Gpu;
     rb::SdlHost host(hostOptions);
     rb::Engine& engine = host.engine();
     engine.SetStore(store.get());

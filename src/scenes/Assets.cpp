@@ -1,5 +1,9 @@
 #include "scenes/Assets.h"
 
+#include <future>
+#include <mutex>
+#include <vector>
+
 #include "art/sounds/GameSounds.h"
 #include "art/sprites/GameArt.h"
 
@@ -16,10 +20,23 @@ SpriteLibrary& Sprites() {
 
 std::shared_ptr<rb::Sprite> Sprite(const std::string& name) { return Sprites().Find(name); }
 
+namespace {
+std::future<std::vector<AudioBuffer>>& SoundsInProgress() {
+  static std::future<std::vector<AudioBuffer>> pending;
+  return pending;
+}
+}  // namespace
+
+void StartSounds() {
+  static std::once_flag started;
+  std::call_once(started, [] { SoundsInProgress() = BuildGameSoundsInBackground(); });
+}
+
 AudioLibrary& Sounds() {
   static AudioLibrary* library = [] {
     auto* lib = new AudioLibrary();  // lives for the run: voices may still hold its buffers
-    lib->AddAll(BuildGameSounds());
+    auto& pending = SoundsInProgress();
+    lib->AddAll(pending.valid() ? pending.get() : BuildGameSounds());
     return lib;
   }();
   return *library;

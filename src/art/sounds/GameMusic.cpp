@@ -224,25 +224,28 @@ void AddBubbles(StereoBuffer& send, StereoBuffer& dry) {
 }  // namespace
 
 AudioBuffer BuildGameMusic() {
-  StereoBuffer pad(kLoopFrames), dry(kLoopFrames), send(kLoopFrames);
-  AddPad(pad);
-  AddArpeggio(dry, send);
-  AddMelody(dry, send);
-  AddBass(dry);
-  AddDrums(dry);
-  AddBubbles(send, dry);
-
-  // Echoes a dotted eighth on the left and a quarter on the right, each repeat darker; run
-  // round the loop so the echoes of the last bar land in the first.
-  Echo left(size_t(kBeatFrames * 3 / 4), 0.38f, 2800), right(size_t(kBeatFrames), 0.38f, 2800);
-  // After 8 s the repeats are below -100 dB, so that much of the end settles the echo.
-  ProcessLooped(send.left, Frames(8.0), [&](float x, size_t) { return left.Process(x); });
-  ProcessLooped(send.right, Frames(8.0), [&](float x, size_t) { return right.Process(x); });
-
+  // Two loop-long buffers at most (each 13.5 MB): the pad, once its sweep has run, takes every
+  // dry part on top and becomes the mix; the echo send is added last and freed.
   StereoBuffer mix(kLoopFrames);
-  for (size_t i = 0; i < size_t(kLoopFrames); ++i) {
-    mix.left[i] = pad.left[i] + dry.left[i] + send.left[i];
-    mix.right[i] = pad.right[i] + dry.right[i] + send.right[i];
+  AddPad(mix);
+  {
+    StereoBuffer send(kLoopFrames);
+    AddArpeggio(mix, send);
+    AddMelody(mix, send);
+    AddBass(mix);
+    AddDrums(mix);
+    AddBubbles(send, mix);
+
+    // Echoes a dotted eighth on the left and a quarter on the right, each repeat darker; run
+    // round the loop so the echoes of the last bar land in the first.
+    Echo left(size_t(kBeatFrames * 3 / 4), 0.38f, 2800), right(size_t(kBeatFrames), 0.38f, 2800);
+    // After 8 s the repeats are below -100 dB, so that much of the end settles the echo.
+    ProcessLooped(send.left, Frames(8.0), [&](float x, size_t) { return left.Process(x); });
+    ProcessLooped(send.right, Frames(8.0), [&](float x, size_t) { return right.Process(x); });
+    for (size_t i = 0; i < size_t(kLoopFrames); ++i) {
+      mix.left[i] += send.left[i];
+      mix.right[i] += send.right[i];
+    }
   }
   // Rounds off the few kick-and-pluck peaks so the normalised mix sits a little louder.
   float peak = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -196,9 +198,7 @@ struct SdlHost::Impl {
                  SDL_GetError());
       return false;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = CreateRenderer();
     if (!renderer) {
       Log::Error("cannot draw in the game window ({})", SDL_GetError());
       return false;
@@ -206,7 +206,7 @@ struct SdlHost::Impl {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     Log::Info("window {}x{} on {} with the {} renderer{}", w, h, SDL_GetCurrentVideoDriver(), info.name,
-              (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
+              VsyncActive() ? ", vsync" : "");
     draw = std::make_unique<SdlRenderer>(renderer);
     SDL_StopTextInput();  // SDL starts it with the window; only a focused text field wants it
     textInputOn = false;
@@ -215,6 +215,42 @@ struct SdlHost::Impl {
       if (SDL_OpenURL(url.c_str()) != 0) Log::Error("cannot open {} ({})", url, SDL_GetError());
     });
     return true;
+  }
+
+  // An OpenGL drawn by the CPU (llvmpipe and its kin, what a machine without a GPU offers) costs
+  // three to four times the CPU per frame of SDL's own software renderer, so Auto takes the
+  // software one there (bench_render's window frames measure both).
+  static bool SoftwareRasteriser(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return true;
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    std::string text(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+      if (text.find(soft) != std::string::npos) return true;
+    return false;
+  }
+
+  SDL_Renderer* CreateSoftwareRenderer() {
+    // The picture goes to the window as it is; by default SDL may push it through an OpenGL
+    // texture, which on a software rasteriser costs as much again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+
+  SDL_Renderer* CreateRenderer() {
+    if (options.renderer == RendererChoice::Software) return CreateSoftwareRenderer();
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+    if (r && options.renderer == RendererChoice::Auto && SoftwareRasteriser(r)) {
+      Log::Info("OpenGL here is drawn by the CPU: using the cheaper software renderer (--renderer gpu to override)");
+      SDL_DestroyRenderer(r);
+      r = nullptr;
+    }
+    return r ? r : CreateSoftwareRenderer();
   }
 
   void CloseWindow() {
@@ -226,9 +262,20 @@ struct SdlHost::Impl {
   }
 
   bool VsyncActive() const {
+    // The software renderer may report vsync, but nothing holds its frames back.
     SDL_RendererInfo info{};
-    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+           !(info.flags & SDL_RENDERER_SOFTWARE);
   }
+
+  // One line per scene, the first time it is on screen, so start-up can be timed from the log.
+  void NoteSceneShown() {
+    std::string scene = engine.activeSceneName();
+    if (scene == lastShownScene) return;
+    lastShownScene = scene;
+    Log::Info("scene {} first drawn, {:.3f} s after SDL started", scene, double(SDL_GetTicks64()) / 1000.0);
+  }
+  std::string lastShownScene;
 };
 
 SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>(*this, std::move(options))) {}
@@ -257,6 +304,7 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
     m.engine.render().BuildDrawList(m.list);
     m.draw->Draw(m.list);
     SDL_RenderPresent(m.renderer);
+    m.NoteSceneShown();
   };
 
   const double frequency = double(SDL_GetPerformanceFrequency());

@@ -9,6 +9,10 @@
 
 namespace rb {
 
+/// How the window draws: SDL's software renderer, the GPU's (OpenGL or the like), or whichever
+/// costs less CPU here (software when the only OpenGL is a software rasteriser).
+enum class RendererChoice { Auto, Software, Gpu };
+
 struct SdlHostOptions {
   /// Landscape window size in window points; portrait swaps it.
   int windowWidth = 1280, windowHeight = 720;
@@ -18,6 +22,7 @@ struct SdlHostOptions {
   int offscreenWidth = 1280, offscreenHeight = 720;
   /// Locks frames to the display when the renderer offers it; else frames are paced to 60 fps.
   bool vsync = true;
+  RendererChoice renderer = RendererChoice::Auto;
   std::string title = "Reefbite";
 };
 

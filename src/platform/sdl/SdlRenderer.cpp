@@ -176,6 +176,10 @@ void SdlRenderer::AddPiece(const Vec2 (&corners)[4], float u0, float u1, float v
   Vec2 p[4] = {corners[0], corners[1], corners[2], corners[3]};
   const bool axisAligned = p[0].y == p[1].y && p[3].y == p[2].y && p[0].x == p[3].x && p[1].x == p[2].x;
   if (axisAligned && !ClipToView(p, u0, u1, v0, v1)) return;
+  // The software renderer cuts a rectangle's edges down to whole pixels, so pieces meeting at a
+  // fraction of a pixel (a panel's nine slices) leave a gap between them; rounded corners meet.
+  if (axisAligned && software_)
+    for (Vec2& c : p) c = {std::round(c.x), std::round(c.y)};
   const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
   int base = int(vertices_.size());
   for (int i = 0; i < 4; ++i) vertices_.push_back({p[i].x, p[i].y, r, g, b, a, us[i], vs[i]});
