@@ -24,6 +24,8 @@ constexpr int kExitUsage = 2;
 constexpr int kExitStorage = 3;
 
 int RunGame(const rb::Options& o) {
+  // Drawn while the store, the sound device and SDL start; the boot scene takes them.
+  rb::Assets::StartArt();
   std::string dir = rb::ResolveDataDirectory(o.dataDir);
   std::string error;
   if (dir.empty()) {
@@ -71,8 +73,11 @@ int RunGame(const rb::Options& o) {
     if (o.portrait) store->SetInt(rb::Keys::isPortrait, 1);
 
     rb::InstallGame(engine);
-    engine.LoadSceneNow(0);
-    ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run();
+    // The window comes up while the sprites are still being drawn for the first scene.
+    if (offscreen || host.OpenWindow()) {
+      engine.LoadSceneNow(0);
+      ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run();
+    }
   }
 
   if (audio) {

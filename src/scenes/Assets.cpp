@@ -9,11 +9,27 @@
 
 namespace rb::Assets {
 
+namespace {
+std::future<SpriteLibrary*>& ArtInProgress() {
+  static std::future<SpriteLibrary*> pending;
+  return pending;
+}
+SpriteLibrary* BuildArt() {
+  auto* lib = new SpriteLibrary();  // lives for the run: renderers hold its sprites to the end
+  BuildGameArt(*lib);
+  return lib;
+}
+}  // namespace
+
+void StartArt() {
+  static std::once_flag started;
+  std::call_once(started, [] { ArtInProgress() = std::async(std::launch::async, BuildArt); });
+}
+
 SpriteLibrary& Sprites() {
   static SpriteLibrary* library = [] {
-    auto* lib = new SpriteLibrary();  // lives for the run: renderers hold its sprites to the end
-    BuildGameArt(*lib);
-    return lib;
+    auto& pending = ArtInProgress();
+    return pending.valid() ? pending.get() : BuildArt();
   }();
   return *library;
 }

@@ -10,7 +10,10 @@
 
 namespace rb::Assets {
 
-/// Every sprite of the game (built on first use).
+/// Starts drawing every sprite on a worker thread (once; later calls do nothing), so the first
+/// Sprites() takes them from there.
+void StartArt();
+/// Every sprite of the game (built on first use, or taken from StartArt's worker).
 SpriteLibrary& Sprites();
 /// The sprite under `name`, or none with an error line.
 std::shared_ptr<Sprite> Sprite(const std::string& name);

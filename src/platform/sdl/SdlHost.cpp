@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -241,8 +242,25 @@ struct SdlHost::Impl {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
 
+  // Linux gives every GPU a render node; with none, OpenGL can only be the CPU's, and starting it
+  // just to find that out costs a fifth of a second of start-up.
+  static bool NoGpuDevice() {
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+      if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
+  }
+
   SDL_Renderer* CreateRenderer() {
     if (options.renderer == RendererChoice::Software) return CreateSoftwareRenderer();
+    if (options.renderer == RendererChoice::Auto && NoGpuDevice()) {
+      Log::Info("no GPU here: using the software renderer (--renderer gpu to override)");
+      return CreateSoftwareRenderer();
+    }
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
     if (r && options.renderer == RendererChoice::Auto && SoftwareRasteriser(r)) {
@@ -292,12 +310,17 @@ void SdlHost::SetOrientationPortrait(bool portrait) {
   impl_->orientationPending = true;
 }
 
+bool SdlHost::OpenWindow() {
+  Impl& m = *impl_;
+  if (m.window) return true;
+  if (m.OpenWindow()) return true;
+  m.CloseWindow();
+  return false;
+}
+
 bool SdlHost::Run(std::function<bool()> keepGoing) {
   Impl& m = *impl_;
-  if (!m.OpenWindow()) {
-    m.CloseWindow();
-    return false;
-  }
+  if (!OpenWindow()) return false;
   if (m.orientationPending) m.ApplyOrientation();
   m.engine.pollHook = [&m] { m.Poll(); };
   m.engine.drawHook = [&m] {

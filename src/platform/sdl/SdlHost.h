@@ -35,7 +35,10 @@ class SdlHost {
 
   Engine& engine();
 
-  /// Opens the window and runs real-time frames until the window closes, the game quits
+  /// Opens the window now (Run opens it otherwise), so it can come up while the first scene is
+  /// still being made. False, with an error line, when no window could be made.
+  bool OpenWindow();
+  /// Opens the window (unless open) and runs real-time frames until the window closes, the game quits
   /// (Device::Quit) or `keepGoing` (when given) returns false after a frame. False, with an
   /// error line, when no window could be made.
   bool Run(std::function<bool()> keepGoing = {});
