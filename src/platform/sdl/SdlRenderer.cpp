@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Log.h"
 
@@ -46,7 +49,8 @@ Image HalfSize(const Image& src) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), text_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer), target_surface_(target), text_(renderer) {
   // The batch is handed to SDL_RenderGeometry as it is.
   static_assert(sizeof(Vertex) == sizeof(SDL_Vertex) && offsetof(Vertex, r) == offsetof(SDL_Vertex, color) &&
                 offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
@@ -325,10 +329,24 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
                                       uint8_t((Image::B(p) * tb + 127) / 255), uint8_t((Image::A(p) * ta + 127) / 255));
       }
     }
-    tile = Tile{q.sprite, q.sprite->version, w, h, tint, Upload(scaled)};
+    Image premultiplied;
+    if (blend == SDL_BLENDMODE_ADD) {
+      premultiplied = Image(w, h);
+      for (size_t i = 0; i < scaled.pixels.size(); ++i) {
+        const uint32_t p = scaled.pixels[i], a = Image::A(p);
+        // In the target's own layout (ARGB8888 words), alpha 0 so the add leaves it alone.
+        premultiplied.pixels[i] = (uint32_t((Image::R(p) * a + 127) / 255) << 16) |
+                                  (uint32_t((Image::G(p) * a + 127) / 255) << 8) | uint32_t((Image::B(p) * a + 127) / 255);
+      }
+    }
+    tile = Tile{q.sprite, q.sprite->version, w, h, tint, Upload(scaled), std::move(premultiplied)};
   }
   if (!tile.texture) return false;
   Flush();
+  // Additive light straight into the target's pixels: a saturating add of premultiplied colour
+  // is a fraction of the cost of SDL's general additive blit, the costliest thing in a frame.
+  SDL_Surface* direct = blend == SDL_BLENDMODE_ADD && !tile.premultiplied.Empty() ? TargetSurface() : nullptr;
+  if (direct) SDL_RenderFlush(renderer_);
   SDL_SetTextureBlendMode(tile.texture, SDL_BlendMode(blend));
   // What shows: the quad within the view, whole pixels.
   const int left = int(std::floor(std::max(view_.x, o.x))), right = int(std::ceil(std::min(view_.x + view_.w, o.x + du.x)));
@@ -355,8 +373,68 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
       dst.h = std::min(y + h, bottom) - dst.y;
       if (dst.w <= 0 || dst.h <= 0) continue;
       SDL_Rect src{dst.x - x, dst.y - y, dst.w, dst.h};
-      SDL_RenderCopy(renderer_, tile.texture, &src, &dst);
+      if (direct) AddPixels(direct, tile.premultiplied, src.x, src.y, dst.x, dst.y, dst.w, dst.h);
+      else SDL_RenderCopy(renderer_, tile.texture, &src, &dst);
     }
+  return true;
+}
+
+SDL_Surface* SdlRenderer::TargetSurface() const {
+  if (!software_) return nullptr;
+  if (target_surface_) return target_surface_;
+  // A window's software renderer draws into the window's surface.
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
+  // Our loops know four-byte pixels with red, green and blue in ARGB order; anything else goes
+  // through SDL.
+  if (!s || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)) return nullptr;
+  return s;
+}
+
+void SdlRenderer::AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h) {
+  // `source` holds target-layout words. Only inside the target (the caller keeps to the clip).
+  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+  w = std::min(w, target->w - dx);
+  h = std::min(h, target->h - dy);
+  if (w <= 0 || h <= 0) return;
+  const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<uint8_t*>(target->pixels) + size_t(dy + y) * size_t(target->pitch) + size_t(dx) * 4;
+    const auto* in = reinterpret_cast<const uint8_t*>(&source.pixels[size_t(sy + y) * size_t(source.width) + size_t(sx)]);
+    int x = 0;
+#ifdef __SSE2__
+    for (; x + 4 <= w; x += 4) {
+      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x * 4));
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_adds_epu8(d, a));
+    }
+#endif
+    for (int i = x * 4; i < w * 4; ++i) out[i] = uint8_t(std::min(255, out[i] + in[i]));
+  }
+  if (locked) SDL_UnlockSurface(target);
+}
+
+// The software renderer with a plain coloured rectangle (shades, bars): a filled rectangle,
+// SDL's own blended fill, instead of stretching a one-texel texture over it.
+bool SdlRenderer::FillSolid(const DrawQuad& q, int blend) {
+  if (q.sprite) return false;
+  const Vec2 o = q.corners[0], du = q.corners[1] - o, dv = q.corners[3] - o;
+  if (du.y != 0 || dv.x != 0 || q.corners[2].x != q.corners[1].x || q.corners[2].y != q.corners[3].y) return false;
+  const long x0 = std::lround(std::min(o.x, o.x + du.x)), x1 = std::lround(std::max(o.x, o.x + du.x));
+  const long y0 = std::lround(std::min(o.y, o.y + dv.y)), y1 = std::lround(std::max(o.y, o.y + dv.y));
+  if (x1 <= x0 || y1 <= y0) return true;
+  Flush();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blend));
+  SDL_SetRenderDrawColor(renderer_, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a));
+  // Cut to the target first: a fill far larger than the screen costs nothing extra then.
+  const long l = std::max<long>(x0, long(std::floor(view_.x))), r = std::min<long>(x1, long(std::ceil(view_.x + view_.w)));
+  const long t = std::max<long>(y0, long(std::floor(view_.y))), b = std::min<long>(y1, long(std::ceil(view_.y + view_.h)));
+  if (l < r && t < b) {
+    SDL_Rect rect{int(l), int(t), int(r - l), int(b - t)};
+    SDL_RenderFillRect(renderer_, &rect);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   return true;
 }
 
@@ -468,6 +546,7 @@ void SdlRenderer::Draw(const DrawList& list) {
                           : (opaque && q.color.a >= 1.0f) ? SDL_BLENDMODE_NONE
                                                           : SDL_BLENDMODE_BLEND;
     if (software_ && !q.repeat && CopyRotated(q, tex, int(blend))) continue;
+    if (software_ && FillSolid(q, int(blend))) continue;
     if (software_ && FillMagnified(q, int(blend))) continue;
     if (software_ && q.repeat && DrawTiled(q, int(blend))) continue;
     if (tex != batchTexture_ || int(blend) != batchBlend_) {

@@ -11,13 +11,16 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace rb {
 
 class SdlRenderer {
  public:
-  /// Draws on `renderer` (not owned; must outlive this object).
-  explicit SdlRenderer(SDL_Renderer* renderer);
+  /// Draws on `renderer` (not owned; must outlive this object). A software renderer drawing
+  /// into a surface of its own (not a window's) names it as `target`, so the few pixel loops of
+  /// our own can write there too.
+  explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -49,6 +52,7 @@ class SdlRenderer {
     int width = 0, height = 0;
     uint32_t tint = 0;
     SDL_Texture* texture = nullptr;
+    Image premultiplied;  // for additive tiles: colour times alpha, alpha byte 0
   };
   struct Vertex {
     float x, y;
@@ -64,6 +68,9 @@ class SdlRenderer {
   bool ClipToView(Vec2 (&corners)[4], float& u0, float& u1, float& v0, float& v1) const;
   bool FillMagnified(const DrawQuad& quad, int blend);
   bool DrawTiled(const DrawQuad& quad, int blend);
+  bool FillSolid(const DrawQuad& quad, int blend);
+  SDL_Surface* TargetSurface() const;
+  static void AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h);
   void AddRepeatQuad(const DrawQuad& quad);
   bool CopyRotated(const DrawQuad& quad, SDL_Texture* texture, int blend);
   void Flush();
@@ -71,6 +78,7 @@ class SdlRenderer {
   void DropDeadSprites();
 
   SDL_Renderer* renderer_;
+  SDL_Surface* target_surface_ = nullptr;
   SdlText text_;
   SDL_Texture* white_ = nullptr;
   std::unordered_map<const Sprite*, Entry> textures_;

@@ -233,6 +233,45 @@ TEST(SdlOffscreen, RepeatingPatternOverAHugeAreaStaysInPlace) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Repeating additive light (the caustic) adds its colour times its alpha and the quad's tint,
+// saturating at white, and only inside the clip rectangle.
+TEST(SdlOffscreen, RepeatingAdditiveLightAddsColourTimesAlphaInsideTheClip) {
+  const struct {
+    uint32_t texel;
+    Color tint;
+    uint32_t expected;  // over the clear colour (0, 0, 40)
+  } cases[] = {
+      {Image::Pack(200, 100, 50, 255), Color::White(), Image::Pack(200, 100, 90, 255)},
+      {Image::Pack(200, 100, 50, 128), Color::White(), Image::Pack(100, 50, 65, 255)},
+      {Image::Pack(200, 100, 50, 255), Color{1, 1, 1, 0.5f}, Image::Pack(100, 50, 65, 255)},
+      {Image::Pack(255, 255, 255, 255), Color{0.5f, 1, 1, 1}, Image::Pack(128, 255, 255, 255)},
+  };
+  for (const auto& c : cases) {
+    SdlOffscreen target(120, 80);
+    ASSERT_TRUE(target.ok());
+    DrawList list = Blank();
+    DrawQuad& q = list.AddQuad();
+    q.sprite = Solid(c.texel, 16, 16);
+    Rectangle(q, -500, -400, 1000, 900);
+    q.uv = {0.3f, 0.2f, 25, 20};
+    q.repeat = true;
+    q.blend = BlendMode::Additive;
+    q.color = c.tint;
+    list.items.back().clip = {10, 20, 50, 30};
+    target.Draw(list);
+    Image img = target.ReadPixels();
+    int wrong = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const bool inside = x >= 10 && x < 60 && y >= 20 && y < 50;
+        const uint32_t want = inside ? c.expected : kClear, got = img.At(x, y);
+        wrong += std::abs(Image::R(got) - Image::R(want)) > 2 || std::abs(Image::G(got) - Image::G(want)) > 2 ||
+                 std::abs(Image::B(got) - Image::B(want)) > 2;
+      }
+    EXPECT_EQ(wrong, 0) << std::hex << c.texel;
+  }
+}
+
 TEST(SdlOffscreen, ClipRectangleLimitsQuads) {
   SdlOffscreen target(100, 100);
   ASSERT_TRUE(target.ok());
