@@ -1,5 +1,8 @@
 // The game binary: command line, data directory and store, device, host start-up.
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +26,26 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitStorage = 3;
 
+// glibc's defaults let a long session's memory creep up: each thread gets an arena of its
+// own, and once a large block is freed, blocks of that size come from the heap, which then
+// fragments and never shrinks. Large blocks (textures, scratch surfaces, sound) stay mapped on
+// their own here and go back to the system when freed; the heap is trimmed at scene loads.
+void TuneAllocator() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+void TrimHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 int RunGame(const rb::Options& o) {
+  TuneAllocator();
   // Drawn while the store, the sound device and SDL start; the boot scene takes them.
   rb::Assets::StartArt();
   std::string dir = rb::ResolveDataDirectory(o.dataDir);
@@ -67,7 +89,10 @@ int RunGame(const rb::Options& o) {
     rb::SdlHost host(hostOptions);
     rb::Engine& engine = host.engine();
     engine.SetStore(store.get());
-    engine.onSceneLoaded = [&store] { store->Checkpoint(); };
+    engine.onSceneLoaded = [&store] {
+      store->Checkpoint();
+      TrimHeap();
+    };
     if (o.seed) engine.random().Seed(*o.seed);
     // The game applies its stored orientation at boot, so --portrait chooses it there.
     if (o.portrait) store->SetInt(rb::Keys::isPortrait, 1);

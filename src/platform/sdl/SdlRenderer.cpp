@@ -315,39 +315,37 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
     return false;
   const int w = int(std::lround(tileW)), h = int(std::lround(tileH));
   const uint32_t tint = Image::Pack(Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a));
+  // Additive light goes straight into the target's pixels: a saturating add of premultiplied
+  // colour is a fraction of the cost of SDL's general additive blit, the costliest thing in a
+  // frame. Then the tile needs no texture at all.
+  SDL_Surface* direct = blend == SDL_BLENDMODE_ADD ? TargetSurface() : nullptr;
   Tile& tile = tiles_[q.sprite.get()];
   if (tile.owner.lock() != q.sprite || tile.version != q.sprite->version || tile.width != w || tile.height != h ||
-      tile.tint != tint) {
+      tile.tint != tint || tile.direct != (direct != nullptr)) {
     if (tile.texture) SDL_DestroyTexture(tile.texture);
-    Image scaled(w, h);
+    tile = Tile{q.sprite, q.sprite->version, w, h, tint, nullptr, Image(w, h), direct != nullptr};
     const uint32_t tr = Image::R(tint), tg = Image::G(tint), tb = Image::B(tint), ta = Image::A(tint);
     for (int y = 0; y < h; ++y) {
       const int sy = std::min(img.height - 1, int((float(y) + 0.5f) * float(img.height) / float(h)));
       for (int x = 0; x < w; ++x) {
         const uint32_t p = img.At(std::min(img.width - 1, int((float(x) + 0.5f) * float(img.width) / float(w))), sy);
-        scaled.At(x, y) = Image::Pack(uint8_t((Image::R(p) * tr + 127) / 255), uint8_t((Image::G(p) * tg + 127) / 255),
-                                      uint8_t((Image::B(p) * tb + 127) / 255), uint8_t((Image::A(p) * ta + 127) / 255));
+        const uint32_t r = (Image::R(p) * tr + 127) / 255, g = (Image::G(p) * tg + 127) / 255,
+                       b = (Image::B(p) * tb + 127) / 255, a = (Image::A(p) * ta + 127) / 255;
+        // Direct: the target's own layout (ARGB8888 words), colour times alpha, alpha 0 so the
+        // add leaves it alone.
+        tile.pixels.At(x, y) = direct ? ((r * a + 127) / 255) << 16 | ((g * a + 127) / 255) << 8 | ((b * a + 127) / 255)
+                                      : Image::Pack(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a));
       }
     }
-    Image premultiplied;
-    if (blend == SDL_BLENDMODE_ADD) {
-      premultiplied = Image(w, h);
-      for (size_t i = 0; i < scaled.pixels.size(); ++i) {
-        const uint32_t p = scaled.pixels[i], a = Image::A(p);
-        // In the target's own layout (ARGB8888 words), alpha 0 so the add leaves it alone.
-        premultiplied.pixels[i] = (uint32_t((Image::R(p) * a + 127) / 255) << 16) |
-                                  (uint32_t((Image::G(p) * a + 127) / 255) << 8) | uint32_t((Image::B(p) * a + 127) / 255);
-      }
+    if (!direct) {
+      tile.texture = Upload(tile.pixels);
+      tile.pixels = Image();
     }
-    tile = Tile{q.sprite, q.sprite->version, w, h, tint, Upload(scaled), std::move(premultiplied)};
   }
-  if (!tile.texture) return false;
+  if (!direct && !tile.texture) return false;
   Flush();
-  // Additive light straight into the target's pixels: a saturating add of premultiplied colour
-  // is a fraction of the cost of SDL's general additive blit, the costliest thing in a frame.
-  SDL_Surface* direct = blend == SDL_BLENDMODE_ADD && !tile.premultiplied.Empty() ? TargetSurface() : nullptr;
   if (direct) SDL_RenderFlush(renderer_);
-  SDL_SetTextureBlendMode(tile.texture, SDL_BlendMode(blend));
+  else SDL_SetTextureBlendMode(tile.texture, SDL_BlendMode(blend));
   // What shows: the quad within the view, whole pixels.
   const int left = int(std::floor(std::max(view_.x, o.x))), right = int(std::ceil(std::min(view_.x + view_.w, o.x + du.x)));
   const int top = int(std::floor(std::max(view_.y, o.y))), bottom = int(std::ceil(std::min(view_.y + view_.h, o.y + dv.y)));
@@ -373,7 +371,7 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
       dst.h = std::min(y + h, bottom) - dst.y;
       if (dst.w <= 0 || dst.h <= 0) continue;
       SDL_Rect src{dst.x - x, dst.y - y, dst.w, dst.h};
-      if (direct) AddPixels(direct, tile.premultiplied, src.x, src.y, dst.x, dst.y, dst.w, dst.h);
+      if (direct) AddPixels(direct, tile.pixels, src.x, src.y, dst.x, dst.y, dst.w, dst.h);
       else SDL_RenderCopy(renderer_, tile.texture, &src, &dst);
     }
   return true;

@@ -52,7 +52,8 @@ class SdlRenderer {
     int width = 0, height = 0;
     uint32_t tint = 0;
     SDL_Texture* texture = nullptr;
-    Image premultiplied;  // for additive tiles: colour times alpha, alpha byte 0
+    Image pixels;         // drawn by our own loop instead: target-layout words
+    bool direct = false;  // pixels rather than texture
   };
   struct Vertex {
     float x, y;

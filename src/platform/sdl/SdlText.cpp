@@ -49,7 +49,8 @@ void Blit(SDL_Renderer* r, SDL_Texture* tex, float x, float y, int w, int h, Col
 
 }  // namespace
 
-SdlText::SdlText(SDL_Renderer* renderer, size_t capacity) : renderer_(renderer), capacity_(std::max<size_t>(1, capacity)) {
+SdlText::SdlText(SDL_Renderer* renderer, size_t capacity, size_t byteBudget)
+    : renderer_(renderer), capacity_(std::max<size_t>(1, capacity)), byteBudget_(byteBudget) {
   if (TTF_Init() != 0) {
     Log::Error("text: SDL_ttf failed to start ({}); text is not drawn", TTF_GetError());
     fontsMissing_ = true;
@@ -136,16 +137,24 @@ SdlText::Run* SdlText::Find(const DrawText& t) {
     return nullptr;
   }
 
-  Evict();
+  // Name tags and scores make new runs all match long: the cache is bounded in count and in
+  // bytes, so a long session does not grow.
+  Evict(Bytes(run));
   lru_.push_front(key);
   run.lru = lru_.begin();
+  bytes_ += Bytes(run);
   return &runs_.emplace(std::move(key), run).first->second;
 }
 
-void SdlText::Evict() {
-  while (runs_.size() >= capacity_ && !lru_.empty()) {
+size_t SdlText::Bytes(const Run& run) {
+  return (size_t(run.fillW) * size_t(run.fillH) + size_t(run.outlineW) * size_t(run.outlineH)) * 4;
+}
+
+void SdlText::Evict(size_t incoming) {
+  while ((runs_.size() >= capacity_ || bytes_ + incoming > byteBudget_) && !lru_.empty()) {
     auto it = runs_.find(lru_.back());
     if (it != runs_.end()) {
+      bytes_ -= Bytes(it->second);
       if (it->second.fill) SDL_DestroyTexture(it->second.fill);
       if (it->second.outline) SDL_DestroyTexture(it->second.outline);
       runs_.erase(it);

@@ -22,8 +22,8 @@ class SdlText {
   static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
   /// Draws on `renderer` (not owned; must outlive this object). Keeps at most `capacity`
-  /// rendered runs, dropping the least recently drawn.
-  explicit SdlText(SDL_Renderer* renderer, size_t capacity = 256);
+  /// rendered runs and `byteBudget` bytes of their pixels, dropping the least recently drawn.
+  explicit SdlText(SDL_Renderer* renderer, size_t capacity = 256, size_t byteBudget = size_t(4) << 20);
   ~SdlText();
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;
@@ -35,6 +35,8 @@ class SdlText {
   /// False once a font file failed to open (an error line said which and how to fix it).
   bool available() const { return !fontsMissing_; }
   size_t cachedRuns() const { return runs_.size(); }
+  /// Pixel bytes of the cached runs' textures.
+  size_t cachedBytes() const { return bytes_; }
 
  private:
   struct Run {
@@ -45,10 +47,13 @@ class SdlText {
   };
   _TTF_Font* Font(int pixels, bool bold, int outlinePx);
   Run* Find(const DrawText& text);
-  void Evict();
+  void Evict(size_t incoming);
+  static size_t Bytes(const Run& run);
 
   SDL_Renderer* renderer_;
   size_t capacity_;
+  size_t byteBudget_;
+  size_t bytes_ = 0;
   bool ttfReady_ = false;
   bool fontsMissing_ = false;
   std::map<std::tuple<int, bool, int>, _TTF_Font*> fonts_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/render/DrawList.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -306,6 +307,39 @@ TEST(SdlOffscreen, TextMakesLightPixelsInsideItsRectOnly) {
     }
   EXPECT_GT(inside, 150);
   EXPECT_EQ(outside, 0);
+}
+
+// Ever-new texts (scores, name tags with levels) keep the text cache within its count and
+// byte bounds, and a run still drawn each frame stays cached.
+TEST(SdlOffscreen, TextCacheStaysBoundedWhileTextsKeepChanging) {
+  SdlOffscreen target(400, 100);
+  ASSERT_TRUE(target.ok());
+  SdlText& text = target.backend()->text();
+  if (!text.available()) GTEST_SKIP() << "no fonts";
+  size_t mostBytes = 0, mostRuns = 0;
+  for (int i = 0; i < 600; ++i) {
+    DrawList list = Blank();
+    DrawText& kept = list.AddText();
+    kept.text = "Kept";
+    kept.rect = {0, 0, 200, 40};
+    DrawText& t = list.AddText();
+    t.text = "Score " + std::to_string(i * 7919);
+    t.rect = {0, 0, 400, 100};
+    t.fontSize = 60;
+    t.outline = 3;
+    target.Draw(list);
+    mostBytes = std::max(mostBytes, text.cachedBytes());
+    mostRuns = std::max(mostRuns, text.cachedRuns());
+  }
+  EXPECT_LE(mostBytes, size_t(4) << 20);
+  EXPECT_LE(mostRuns, 256u);
+  const size_t runs = text.cachedRuns();
+  DrawList again = Blank();
+  DrawText& kept = again.AddText();
+  kept.text = "Kept";
+  kept.rect = {0, 0, 200, 40};
+  target.Draw(again);
+  EXPECT_EQ(text.cachedRuns(), runs);  // found, not made anew
 }
 
 TEST(SdlOffscreen, ChangedSpriteIsUploadedAgainAndFreedSpritesAreForgotten) {
