@@ -95,7 +95,7 @@ match() {  # one 15 s match from the menu, back to the menu
   sleep 2
 }
 
-start_x
+[ "$mode" = shots ] || start_x  # screenshots need no display
 case "$mode" in
   startup)
     for _ in $(seq "${count:-5}"); do

@@ -70,9 +70,6 @@ int RunGame(const rb::Options& o) {
   device.SetOffline(o.offline);
   rb::SetCurrentDevice(&device);
 
-  // The sounds are ready long before the splash ends, and the splash does not wait for them.
-  rb::Assets::StartSounds();
-
   bool offscreen = !o.screenshot.empty();
   // Screenshots stay silent: no device is opened, so they run the same on any machine.
   std::unique_ptr<rb::AudioBackend> audio = offscreen ? nullptr : rb::CreateSdlAudioBackend();
@@ -101,6 +98,9 @@ int RunGame(const rb::Options& o) {
     // The window comes up while the sprites are still being drawn for the first scene.
     if (offscreen || host.OpenWindow()) {
       engine.LoadSceneNow(0);
+      // Synthesized during the splash, which does not wait for them; started once the sprites
+      // are done, so the two passes' scratch memory does not add up.
+      rb::Assets::StartSounds();
       ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run();
     }
   }

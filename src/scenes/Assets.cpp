@@ -10,12 +10,13 @@
 namespace rb::Assets {
 
 namespace {
-std::future<SpriteLibrary*>& ArtInProgress() {
-  static std::future<SpriteLibrary*> pending;
+// Owned by the future until taken, so a run that ends before its first scene frees it.
+std::future<std::unique_ptr<SpriteLibrary>>& ArtInProgress() {
+  static std::future<std::unique_ptr<SpriteLibrary>> pending;
   return pending;
 }
-SpriteLibrary* BuildArt() {
-  auto* lib = new SpriteLibrary();  // lives for the run: renderers hold its sprites to the end
+std::unique_ptr<SpriteLibrary> BuildArt() {
+  auto lib = std::make_unique<SpriteLibrary>();
   BuildGameArt(*lib);
   return lib;
 }
@@ -27,9 +28,10 @@ void StartArt() {
 }
 
 SpriteLibrary& Sprites() {
+  // Lives for the run: renderers hold its sprites to the end.
   static SpriteLibrary* library = [] {
     auto& pending = ArtInProgress();
-    return pending.valid() ? pending.get() : BuildArt();
+    return (pending.valid() ? pending.get() : BuildArt()).release();
   }();
   return *library;
 }

@@ -64,7 +64,7 @@ SdlText::~SdlText() {
     if (run.fill) SDL_DestroyTexture(run.fill);
     if (run.outline) SDL_DestroyTexture(run.outline);
   }
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [key, open] : fonts_) TTF_CloseFont(open.font);
   if (ttfReady_) TTF_Quit();
 }
 
@@ -72,7 +72,19 @@ TTF_Font* SdlText::Font(int pixels, bool bold, int outlinePx) {
   if (fontsMissing_) return nullptr;
   auto key = std::make_tuple(pixels, bold, outlinePx);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    it->second.lastUse = ++fontUses_;
+    return it->second.font;
+  }
+  // World-space labels take a new pixel size at every step of the camera's zoom: only the
+  // fonts used last stay open (a rendered run no longer needs its font).
+  while (fonts_.size() >= kMaxFonts) {
+    auto oldest = fonts_.begin();
+    for (auto f = fonts_.begin(); f != fonts_.end(); ++f)
+      if (f->second.lastUse < oldest->second.lastUse) oldest = f;
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
   const char* path = bold ? kBoldFont : kRegularFont;
   TTF_Font* font = TTF_OpenFont(path, pixels);
   if (!font) {
@@ -83,7 +95,7 @@ TTF_Font* SdlText::Font(int pixels, bool bold, int outlinePx) {
   }
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
-  fonts_.emplace(key, font);
+  fonts_.emplace(key, OpenFont{font, ++fontUses_});
   return font;
 }
 

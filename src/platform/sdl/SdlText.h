@@ -1,6 +1,7 @@
 #pragma once
 // Text runs rasterised with SDL2_ttf (DejaVu Sans) into cached textures.
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -37,6 +38,9 @@ class SdlText {
   size_t cachedRuns() const { return runs_.size(); }
   /// Pixel bytes of the cached runs' textures.
   size_t cachedBytes() const { return bytes_; }
+  /// Fonts held open (one per pixel size, weight and outline; at most kMaxFonts).
+  size_t openFonts() const { return fonts_.size(); }
+  static constexpr size_t kMaxFonts = 24;
 
  private:
   struct Run {
@@ -56,7 +60,12 @@ class SdlText {
   size_t bytes_ = 0;
   bool ttfReady_ = false;
   bool fontsMissing_ = false;
-  std::map<std::tuple<int, bool, int>, _TTF_Font*> fonts_;
+  struct OpenFont {
+    _TTF_Font* font = nullptr;
+    uint64_t lastUse = 0;
+  };
+  std::map<std::tuple<int, bool, int>, OpenFont> fonts_;
+  uint64_t fontUses_ = 0;
   std::unordered_map<std::string, Run> runs_;
   std::list<std::string> lru_;  // front: most recently drawn
 };

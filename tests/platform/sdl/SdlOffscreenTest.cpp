@@ -309,8 +309,8 @@ TEST(SdlOffscreen, TextMakesLightPixelsInsideItsRectOnly) {
   EXPECT_EQ(outside, 0);
 }
 
-// Ever-new texts (scores, name tags with levels) keep the text cache within its count and
-// byte bounds, and a run still drawn each frame stays cached.
+// Ever-new texts (scores, name tags with levels, sizes) keep the text cache and the open fonts
+// within their bounds, and a run still drawn each frame stays cached.
 TEST(SdlOffscreen, TextCacheStaysBoundedWhileTextsKeepChanging) {
   SdlOffscreen target(400, 100);
   ASSERT_TRUE(target.ok());
@@ -340,6 +340,16 @@ TEST(SdlOffscreen, TextCacheStaysBoundedWhileTextsKeepChanging) {
   kept.rect = {0, 0, 200, 40};
   target.Draw(again);
   EXPECT_EQ(text.cachedRuns(), runs);  // found, not made anew
+  // A label at ever-new pixel sizes (a world-space tag while the camera zooms) keeps few fonts.
+  for (int px = 8; px < 120; ++px) {
+    DrawList list = Blank();
+    DrawText& t = list.AddText();
+    t.text = "Zoom";
+    t.rect = {0, 0, 400, 100};
+    t.fontSize = float(px);
+    target.Draw(list);
+  }
+  EXPECT_LE(text.openFonts(), SdlText::kMaxFonts);
 }
 
 TEST(SdlOffscreen, ChangedSpriteIsUploadedAgainAndFreedSpritesAreForgotten) {
