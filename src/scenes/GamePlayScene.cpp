@@ -157,10 +157,11 @@ const Template& BossTemplate() {
 
 // ---------------------------------------------------------------- helpers
 
+// A caption and its value on one 300-unit row centred on `position`.
 Text* Stat(Transform& parent, const char* caption, Vec2 position, const char* name) {
-  Label(parent, std::string(name) + "Caption", caption, Type::kSmall, Anchor::Center, position + Vec2{-90, 0},
-        {200, 36}, TextAlign::MiddleLeft, Colors::kTextDim);
-  return Label(parent, name, "0", Type::kLarge, Anchor::Center, position + Vec2{110, 0}, {200, 40},
+  Label(parent, std::string(name) + "Caption", caption, Type::kSmall, Anchor::Center, position + Vec2{-60, 0},
+        {180, 36}, TextAlign::MiddleLeft, Colors::kTextDim);
+  return Label(parent, name, "0", Type::kLarge, Anchor::Center, position + Vec2{90, 0}, {120, 40},
                TextAlign::MiddleRight, Colors::kText, true);
 }
 
@@ -395,7 +396,8 @@ void BuildGamePlay(Engine& engine) {
   };
   Joystick* stickL = makeStick("JoystickLandscape", Anchor::BottomLeft, {130, 120});
   stickL->background->pivot = {0.5f, 0.5f};
-  Joystick* stickP = makeStick("JoystickPortrait", Anchor::Bottom, {-170, 190});
+  // In the middle, so the boost fits beside it on either side of the narrow screen.
+  Joystick* stickP = makeStick("JoystickPortrait", Anchor::Bottom, {0, 150});
   pctl->playerMovementL = stickL;
   pctl->playerMovementP = stickP;
   gm->landScapeJoyStick = stickL->background;
@@ -483,16 +485,21 @@ void BuildGamePlay(Engine& engine) {
   gm->hudPanel = hud->gameObject();
 
   // ---- pause and quit
-  auto dialog = [&](const char* name, const char* title, Vec2 size) {
+  // A panel over a dimmed screen that takes every press around it; `holder` (if any) goes
+  // between the two.
+  auto dialog = [&](const char* name, const char* title, Vec2 size, RectTransform** holder = nullptr) {
     RectTransform* shade = Box(root, name, Anchor::Stretch, {0, 0}, {0, 0});
     auto* dim = shade->gameObject()->AddComponent<UiImage>();
     dim->color = {0.01f, 0.04f, 0.1f, 0.6f};
-    UiImage* box = Panel(T(shade), "Box", Anchor::Center, {0, 0}, size);
+    Transform* under = &T(shade);
+    if (holder) under = &T(*holder = Box(*under, "Holder", Anchor::Center, {0, 0}, size));
+    UiImage* box = Panel(*under, "Box", Anchor::Center, {0, 0}, size);
     Label(T(box->rectTransform()), "Title", title, Type::kHeading, Anchor::Top, {0, -24}, {size.x - 40, 60},
           TextAlign::MiddleCenter, Colors::kText, true);
     shade->gameObject()->SetActive(false);
     return box->rectTransform();
   };
+
   RectTransform* pause = dialog("PausePanel", "Paused", {460, 300});
   PushButton(T(pause), "Resume", "Resume", Anchor::Center, {0, 10}, {300, 80}, Colors::kPrimary, [gm] { gm->Resume(); });
   PushButton(T(pause), "Home", "Home", Anchor::Center, {0, -90}, {300, 70}, Colors::kNeutral, [gm] { gm->Home(); });
@@ -523,50 +530,55 @@ void BuildGamePlay(Engine& engine) {
   gm->reviveOfferPanel = reviveObj;
 
   // ---- end of match
-  RectTransform* end = dialog("LevelComplete", "Match over", {760, 560});
-  GameObject* endObj = end->transform().parent()->gameObject();
+  // The orientation manager moves the content 100 units left in portrait; its holder stands
+  // 100 units right there, so the panel stays centred. 680 wide: it fits a portrait screen.
+  RectTransform* holder = nullptr;
+  RectTransform* content = dialog("LevelComplete", "Match over", {680, 560}, &holder);
+  auto* holderPlace = holder->gameObject()->AddComponent<OrientationPlacement>();
+  holderPlace->portrait = {100, 0};
+  GameObject* endObj = holder->transform().parent()->gameObject();
   auto* over = endObj->AddComponent<GameOverPanel>();
-  RectTransform* content = Box(T(end), "Content", Anchor::Center, {0, 0}, {760, 560});
   Transform& c = T(content);
-  over->eatenTxt = Label(c, "Eaten", "YOU WERE EATEN!", Type::kLarge, Anchor::Top, {0, -92}, {700, 44},
+  over->eatenTxt = Label(c, "Eaten", "YOU WERE EATEN!", Type::kLarge, Anchor::Top, {0, -92}, {620, 44},
                          TextAlign::MiddleCenter, Colors::kDanger, true);
   over->eatenTxt->gameObject()->SetActive(false);
-  Text* victory = Label(c, "Victory", "YOU SURVIVED!", Type::kLarge, Anchor::Top, {0, -92}, {700, 44},
+  Text* victory = Label(c, "Victory", "YOU SURVIVED!", Type::kLarge, Anchor::Top, {0, -92}, {620, 44},
                         TextAlign::MiddleCenter, Colors::kLime, true);
   victory->gameObject()->SetActive(false);
   over->victoryTxt = victory->gameObject();
-  over->levelTxt = Stat(c, "Level", {-170, 110}, "LevelValue");
-  over->enemyTxt = Stat(c, "Fish eaten", {-170, 64}, "EnemyValue");
-  over->timeTxt = Stat(c, "Time", {-170, 18}, "TimeValue");
-  over->rankTxt = Stat(c, "Rank points", {-170, -28}, "RankValue");
-  Picture(c, "CoinIcon", "ui/coin", Anchor::Center, {150, 88}, {54, 54});
-  gm->coinsEarnedTxt = Label(c, "CoinsEarned", "0", Type::kHeading, Anchor::Center, {262, 88}, {160, 56},
+  // The statistics on the left, the earnings and their double on the right.
+  over->levelTxt = Stat(c, "Level", {-150, 110}, "LevelValue");
+  over->enemyTxt = Stat(c, "Fish eaten", {-150, 64}, "EnemyValue");
+  over->timeTxt = Stat(c, "Time", {-150, 18}, "TimeValue");
+  over->rankTxt = Stat(c, "Rank points", {-150, -28}, "RankValue");
+  Picture(c, "CoinIcon", "ui/coin", Anchor::Center, {70, 88}, {54, 54});
+  gm->coinsEarnedTxt = Label(c, "CoinsEarned", "0", Type::kHeading, Anchor::Center, {190, 88}, {170, 56},
                              TextAlign::MiddleLeft, Colors::kGold, true);
-  Picture(c, "GemIcon", "ui/gem", Anchor::Center, {150, 24}, {54, 54});
-  gm->gemsEarnedTxt = Label(c, "GemsEarned", "0", Type::kHeading, Anchor::Center, {262, 24}, {160, 56},
+  Picture(c, "GemIcon", "ui/gem", Anchor::Center, {70, 24}, {54, 54});
+  gm->gemsEarnedTxt = Label(c, "GemsEarned", "0", Type::kHeading, Anchor::Center, {190, 24}, {170, 56},
                             TextAlign::MiddleLeft, Colors::kAqua, true);
-  Button* doubleBtn = PushButton(c, "Double", "Double it", Anchor::Center, {200, -50}, {250, 70}, Colors::kVideo,
+  Button* doubleBtn = PushButton(c, "Double", "Double it", Anchor::Center, {170, -50}, {250, 70}, Colors::kVideo,
                                  [gm] { gm->DoubleRewardBtn(); }, "ui/video");
   gm->doubleRewardBtn = doubleBtn->gameObject();
-  PushButton(c, "Home", "Home", Anchor::Bottom, {-230, 40}, {200, 76}, Colors::kNeutral, [gm] { gm->Home(); });
-  PushButton(c, "Restart", "Restart", Anchor::Bottom, {0, 40}, {200, 76}, Colors::kAccent, [gm] { gm->Restart(); });
-  PushButton(c, "NewGame", "New game", Anchor::Bottom, {230, 40}, {200, 76}, Colors::kPrimary, [gm] { gm->NewGame(); });
+  PushButton(c, "Home", "Home", Anchor::Bottom, {-205, 40}, {190, 76}, Colors::kNeutral, [gm] { gm->Home(); });
+  PushButton(c, "Restart", "Restart", Anchor::Bottom, {0, 40}, {190, 76}, Colors::kAccent, [gm] { gm->Restart(); });
+  PushButton(c, "NewGame", "New game", Anchor::Bottom, {205, 40}, {190, 76}, Colors::kPrimary, [gm] { gm->NewGame(); });
   gm->levelCompletePanel = endObj;
   orientation->completePanelContent = content;
 
   // ---- matchmaking
-  RectTransform* mm = dialog("MatchMaking", "Finding opponents", {760, 520});
+  RectTransform* mm = dialog("MatchMaking", "Finding opponents", {700, 520});
   GameObject* mmObj = mm->transform().parent()->gameObject();
   auto* matchMaking = mmObj->AddComponent<MatchMaking>();
   matchMaking->timeRange = {0.25f, 0.55f};
   for (int i = 0; i < 6; ++i) {
-    Vec2 pos{i % 2 == 0 ? -180.0f : 180.0f, 110 - 100.0f * float(i / 2)};
-    RectTransform* slot = Box(T(mm), "Slot" + std::to_string(i), Anchor::Center, pos, {330, 80});
+    Vec2 pos{i % 2 == 0 ? -168.0f : 168.0f, 110 - 100.0f * float(i / 2)};
+    RectTransform* slot = Box(T(mm), "Slot" + std::to_string(i), Anchor::Center, pos, {320, 80});
     Label(T(slot), "Searching", "Searching...", Type::kBody, Anchor::Center, {0, 0}, {320, 40},
           TextAlign::MiddleCenter, Colors::kTextDim);
     UiImage* flag = Picture(T(slot), "Flag", "", Anchor::Left, {10, 0}, {72, 48});
     flag->gameObject()->SetActive(false);
-    Text* name = Label(T(slot), "Name", "", Type::kLarge, Anchor::Left, {96, 0}, {230, 44}, TextAlign::MiddleLeft,
+    Text* name = Label(T(slot), "Name", "", Type::kLarge, Anchor::Left, {96, 0}, {220, 44}, TextAlign::MiddleLeft,
                        Colors::kText, true);
     name->gameObject()->SetActive(false);
     gen->matchMakingFlags.push_back(flag);
@@ -674,7 +686,11 @@ void BuildGamePlay(Engine& engine) {
   blocker->gameObject()->AddComponent<UiImage>()->color = Color::Clear();
   blocker->gameObject()->SetActive(false);
   gm->stopAllInput = blocker->gameObject();
-  RectTransform* nonClick = Box(root, "NonClickableArea", Anchor::Top, {0, 0}, {720, 60});
+  // The top edge, where a finger pulls the phone's notification shade down: a tap that starts
+  // there should not reach the game. It stays above the top row of buttons (16 units down).
+  RectTransform* nonClick = Box(root, "NonClickableArea", Anchor::Top, {0, 0}, {0, 16});
+  nonClick->anchorMin = {0, 1};
+  nonClick->anchorMax = {1, 1};
   nonClick->gameObject()->AddComponent<UiImage>()->color = Color::Clear();
   nonClick->gameObject()->SetActive(false);
   orientation->nonClickableArea = nonClick->gameObject();
