@@ -74,6 +74,7 @@ CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
   RectTransform* shown = Box(tag->transform(), "Info", Anchor::Stretch, {0, 0}, {0, 0});
   Text* name = Label(T(shown), "Name", "", 0.36f, Anchor::Top, {0, 0}, {3.0f, 0.46f});
   name->outlineWidth = 0.035f;
+  name->ellipsis = true;  // a stored name may be of any length
   Text* level = Label(T(shown), "Level", "", 0.32f, Anchor::Bottom, {0, 0.06f}, {3.0f, 0.42f},
                       TextAlign::MiddleCenter, Colors::kGold, true);
   level->outlineWidth = 0.035f;
@@ -305,6 +306,7 @@ void BuildGamePlay(Engine& engine) {
           TextAlign::MiddleLeft, Colors::kTextDim);
     Text* rank = Label(T(card->rectTransform()), "Rank", "10000", Type::kBody, Anchor::BottomLeft, {88, 12}, {190, 34},
                        TextAlign::MiddleLeft, Colors::kGold, true);
+    nameLabel->ellipsis = true;
     (portrait ? gm->nameTextPortrait : gm->nameTextLandscape) = nameLabel;
     // Settings, quit.
     IconButton(m, "Settings", "ui/gear", Anchor::TopRight, {-20, -130}, 76, Colors::kNeutral,
@@ -456,6 +458,7 @@ void BuildGamePlay(Engine& engine) {
     leaderBoard->rankNameList.push_back(Label(T(board->rectTransform()), "Name" + std::to_string(i), "",
                                               Type::kSmall, Anchor::TopLeft, {16, y}, {190, 30},
                                               TextAlign::MiddleLeft));
+    leaderBoard->rankNameList.back()->ellipsis = true;
     leaderBoard->rankScoreList.push_back(Label(T(board->rectTransform()), "Level" + std::to_string(i), "",
                                                Type::kSmall, Anchor::TopRight, {-16, y}, {90, 30},
                                                TextAlign::MiddleRight, Colors::kText, true));
@@ -580,6 +583,7 @@ void BuildGamePlay(Engine& engine) {
     flag->gameObject()->SetActive(false);
     Text* name = Label(T(slot), "Name", "", Type::kLarge, Anchor::Left, {96, 0}, {220, 44}, TextAlign::MiddleLeft,
                        Colors::kText, true);
+    name->ellipsis = true;
     name->gameObject()->SetActive(false);
     gen->matchMakingFlags.push_back(flag);
     gen->matchMakingNames.push_back(name);
@@ -607,6 +611,7 @@ void BuildGamePlay(Engine& engine) {
     float y = 200 - 40.0f * float(i);
     global->globalRankList.push_back(Label(T(ranks), "Name" + std::to_string(i), "", Type::kBody, Anchor::Center,
                                            {-80, y}, {300, 38}, TextAlign::MiddleLeft));
+    global->globalRankList.back()->ellipsis = true;
     global->globalRankValueList.push_back(Label(T(ranks), "Value" + std::to_string(i), "", Type::kBody,
                                                 Anchor::Center, {150, y}, {150, 38}, TextAlign::MiddleRight,
                                                 Colors::kGold, true));
