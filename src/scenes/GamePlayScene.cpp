@@ -364,12 +364,12 @@ void BuildGamePlay(Engine& engine) {
   // 360 wide, so it clears the player card on a 720-wide portrait screen.
   RectTransform* topBar = Box(root, "TopBar", Anchor::TopRight, {-20, -20}, {360, 90});
   UiImage* coinsBox = Panel(T(topBar), "Coins", Anchor::Left, {0, 0}, {172, 70});
-  Picture(T(coinsBox->rectTransform()), "Icon", "ui/coin", Anchor::Left, {10, 0}, {50, 50});
+  Picture(T(coinsBox->rectTransform()), "Icon", "ui/coin", Anchor::Left, {8, 0}, {46, 46});
   gm->coinsTxt = Label(T(coinsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {108, 50},
                        TextAlign::MiddleRight, Colors::kGold, true);
   gm->coinsTxt->wrap = false;  // a long balance runs left over the icon rather than onto two lines
   UiImage* gemsBox = Panel(T(topBar), "Gems", Anchor::Right, {0, 0}, {172, 70});
-  Picture(T(gemsBox->rectTransform()), "Icon", "ui/gem", Anchor::Left, {10, 0}, {50, 50});
+  Picture(T(gemsBox->rectTransform()), "Icon", "ui/gem", Anchor::Left, {8, 0}, {46, 46});
   gm->gemsText = Label(T(gemsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {108, 50},
                        TextAlign::MiddleRight, Colors::kAqua, true);
   gm->gemsText->wrap = false;  // a long balance runs left over the icon rather than onto two lines
@@ -423,9 +423,8 @@ void BuildGamePlay(Engine& engine) {
 
   // The boost meter above the button.
   RectTransform* meter = Box(T(boost), "Meter", Anchor::Top, {0, 30}, {150, 16});
-  Picture(T(meter), "Back", "", Anchor::Stretch, {0, 0}, {0, 0}, Color{0, 0, 0, 0.45f});
-  RectTransform* fill = Box(T(meter), "Fill", Anchor::Stretch, {0, 0}, {0, 0});
-  fill->gameObject()->AddComponent<UiImage>()->color = Colors::kGold;
+  Bar(T(meter), "Back", Anchor::Stretch, {0, 0}, {0, 0}, Color{0, 0, 0, 0.45f});
+  RectTransform* fill = Bar(T(meter), "Fill", Anchor::Stretch, {0, 0}, {0, 0}, Colors::kGold)->rectTransform();
   auto* slider = meter->gameObject()->AddComponent<Slider>();
   slider->interactable = false;
   slider->maxValue = kBoostMaximum;
@@ -570,12 +569,12 @@ void BuildGamePlay(Engine& engine) {
   orientation->completePanelContent = content;
 
   // ---- matchmaking
-  RectTransform* mm = dialog("MatchMaking", "Finding opponents", {700, 520});
+  RectTransform* mm = dialog("MatchMaking", "Finding opponents", {700, 440});
   GameObject* mmObj = mm->transform().parent()->gameObject();
   auto* matchMaking = mmObj->AddComponent<MatchMaking>();
   matchMaking->timeRange = {0.25f, 0.55f};
   for (int i = 0; i < 6; ++i) {
-    Vec2 pos{i % 2 == 0 ? -168.0f : 168.0f, 110 - 100.0f * float(i / 2)};
+    Vec2 pos{i % 2 == 0 ? -168.0f : 168.0f, 70 - 100.0f * float(i / 2)};
     RectTransform* slot = Box(T(mm), "Slot" + std::to_string(i), Anchor::Center, pos, {320, 80});
     Label(T(slot), "Searching", "Searching...", Type::kBody, Anchor::Center, {0, 0}, {320, 40},
           TextAlign::MiddleCenter, Colors::kTextDim);

@@ -82,6 +82,21 @@ TEST(ScreenTour, PortraitMenuAndMatch) {
   tour.Shoot(60 * 8, "portrait_match");
 }
 
+// The portrait HUD with the joystick on the right, the pause panel and the end of a match.
+TEST(ScreenTour, PortraitStickRightPauseAndEnd) {
+  Tour tour(true);
+  tour.store.SetInt("isLeft", 0);
+  tour.host->engine().input().SetTouchFirst(true);
+  tour.Shoot(260, "portrait_menu_stick_right");
+  ASSERT_TRUE(GameManager::instance);
+  GameManager::instance->Play();
+  tour.Shoot(60 * 8, "portrait_match_stick_right");
+  GameManager::instance->Pause();
+  tour.Shoot(5, "portrait_pause");
+  GameManager::instance->Resume();
+  tour.Shoot(60 * 95, "portrait_match_end");
+}
+
 TEST(ScreenTour, FishCollectionBothLayouts) {
   for (bool portrait : {false, true}) {
     Tour tour(portrait);
