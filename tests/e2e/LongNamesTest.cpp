@@ -3,62 +3,16 @@
 // to their boxes, and nothing hands the text backend the whole name.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "common/Keys.h"
+#include "e2e/OffscreenGame.h"
 #include "match/GameManager.h"
-#include "platform/device/FakeDevice.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/sdl/SdlHost.h"
-#include "platform/store/MemoryStore.h"
 #include "platform/ui/TextMetrics.h"
-#include "scenes/Scenes.h"
-#include "support/GameRun.h"
 
 namespace rb {
 namespace {
 
 constexpr std::string_view kEllipsis = "\u2026";
-
-struct Offscreen {
-  FakeDevice device;
-  MemoryStore store;
-  std::unique_ptr<SdlHost> host;
-  std::filesystem::path dir;
-  explicit Offscreen(bool portrait) {
-    test::ResetGameStatics();
-    SetCurrentDevice(&device);
-    device.SetReachability(NetworkReachability::NotReachable);
-    std::string pattern = (std::filesystem::temp_directory_path() / "reefbite_names_XXXXXX").string();
-    dir = mkdtemp(pattern.data()) ? pattern : std::string();
-    store.SetInt(Keys::isPortrait, portrait ? 1 : 0);
-    SdlHostOptions options;
-    options.offscreenWidth = 1280;
-    options.offscreenHeight = 720;
-    host = std::make_unique<SdlHost>(options);
-    host->engine().SetStore(&store);
-    InstallGame(host->engine());
-  }
-  ~Offscreen() {
-    host.reset();
-    SetCurrentDevice(nullptr);
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-  // Runs `frames` frames through the real renderer and returns the texts of the last one.
-  std::vector<DrawText> Texts(int frames) {
-    EXPECT_TRUE(host->RunOffscreen(frames, (dir / "frame.png").string()));
-    DrawList list;
-    host->engine().render().BuildDrawList(list);
-    std::vector<DrawText> out;
-    for (auto& item : list.items)
-      if (item.kind == DrawItem::Kind::Text) out.push_back(item.text);
-    return out;
-  }
-};
 
 // Counts the drawn texts that start like `name`, checking that each is cut to its box.
 int CutNames(const std::vector<DrawText>& texts, const std::string& name) {
@@ -79,7 +33,7 @@ TEST(LongNames, AStoredNameOfAHundredThousandCharactersIsCutToEveryBox) {
   const std::string rival = "Bo" + std::string(99998, 'b');
   for (bool portrait : {false, true}) {
     SCOPED_TRACE(portrait ? "portrait" : "landscape");
-    Offscreen game(portrait);
+    test::OffscreenGame game(portrait);
     // As if named earlier in this run: the first play scene of a run names the player "You".
     GameManager::oneTimeWork = true;
     game.store.SetString(Keys::Name, name);

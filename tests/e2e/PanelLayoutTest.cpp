@@ -11,13 +11,16 @@
 
 #include "common/Keys.h"
 #include "e2e/MatchRun.h"
+#include "e2e/OffscreenGame.h"
 #include "fish/PlayerStat.h"
 #include "match/Menus.h"
+#include "match/OrientationManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/sdl/SdlEventPush.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
@@ -236,6 +239,34 @@ TEST(PanelLayout, EveryControlOnEveryScreenIsOnTheCanvasUncoveredAndBigEnough) {
   std::string all;
   for (const std::string& f : faults) all += "\n  " + f;
   EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
+}
+
+// Through the window's touch path in portrait: a tap 6 to 10 units below the top of the player
+// card and of the pause button reaches them (the strip that guards the screen's top edge
+// stays above them).
+TEST(PanelLayout, PortraitTapsNearTheTopReachThePlayerCardAndPause) {
+  test::OffscreenGame game(true, true);
+  game.host->engine().LoadSceneNow(0);
+  game.Run(260);
+  ASSERT_TRUE(GameManager::instance);
+  GameManager& gm = *GameManager::instance;
+  ASSERT_TRUE(Shown(gm.orientationManager->nonClickableArea));
+  const auto tap = [&](Vec2 pixel) {
+    const Vec2 at{pixel.x / 720, pixel.y / 1280};
+    sdlpush::Finger(5, at, sdlpush::FingerPhase::Down);
+    game.Run(2);
+    sdlpush::Finger(5, at, sdlpush::FingerPhase::Up);
+    game.Run(2);
+  };
+  GameObject* names = gm.mainMenuPanel->transform().parent()->Find("NamePanel")->gameObject();
+  tap({170, 26});  // the card's top is 20 units down
+  EXPECT_TRUE(names->activeSelf()) << "the player card did not take the tap";
+  names->SetActive(false);
+  gm.Play();
+  game.Run(60 * 6);
+  ASSERT_TRUE(Shown(gm.hudPanel));
+  tap({56, 22});  // the pause button's top is 16 units down
+  EXPECT_TRUE(Shown(gm.pausePanel)) << "the pause button did not take the tap";
 }
 
 }  // namespace
