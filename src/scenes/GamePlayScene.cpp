@@ -623,32 +623,36 @@ void BuildGamePlay(Engine& engine) {
   auto* settings = setObj->AddComponent<SettingsPanel>();
   auto toggle = [&](const char* name, const char* caption, float y, std::function<void()> flip,
                     Ref<GameObject>& on, Ref<GameObject>& off) {
-    Label(T(set), std::string(name) + "Caption", caption, Type::kLarge, Anchor::Center, {-120, y}, {260, 50},
+    // Captions in one column; each toggle spans the width of the button pairs below it.
+    Label(T(set), std::string(name) + "Caption", caption, Type::kLarge, Anchor::Center, {-130, y}, {240, 50},
           TextAlign::MiddleLeft);
-    on = PushButton(T(set), std::string(name) + "On", "On", Anchor::Center, {150, y}, {150, 60}, Colors::kLime,
+    on = PushButton(T(set), std::string(name) + "On", "On", Anchor::Center, {120, y}, {290, 60}, Colors::kLime,
                     flip)->gameObject();
-    off = PushButton(T(set), std::string(name) + "Off", "Off", Anchor::Center, {150, y}, {150, 60}, Colors::kNeutral,
+    off = PushButton(T(set), std::string(name) + "Off", "Off", Anchor::Center, {120, y}, {290, 60}, Colors::kNeutral,
                      flip)->gameObject();
   };
   toggle("Sound", "Sound", 120, [settings] { settings->SoundChange(); }, settings->soundToggleOn, settings->soundToggleOff);
   toggle("Music", "Music", 45, [settings] { settings->MusicChange(); }, settings->musicToggleOn, settings->musicToggleOff);
-  Label(T(set), "ScreenCaption", "Screen", Type::kLarge, Anchor::Center, {-120, -30}, {260, 50}, TextAlign::MiddleLeft);
-  Button* land = PushButton(T(set), "Landscape", "Wide", Anchor::Center, {70, -30}, {140, 60}, Colors::kAccent,
+  Label(T(set), "ScreenCaption", "Screen", Type::kLarge, Anchor::Center, {-130, -30}, {240, 50}, TextAlign::MiddleLeft);
+  Button* land = PushButton(T(set), "Landscape", "Wide", Anchor::Center, {45, -30}, {140, 60}, Colors::kAccent,
                             [settings] { settings->ToLandscape(); });
-  Button* port = PushButton(T(set), "Portrait", "Tall", Anchor::Center, {220, -30}, {140, 60}, Colors::kAccent,
+  Button* port = PushButton(T(set), "Portrait", "Tall", Anchor::Center, {195, -30}, {140, 60}, Colors::kAccent,
                             [settings] { settings->ToPortrait(); });
   // The orientation buttons show the choice by the colour of an inner mark.
   settings->landscape = Picture(T(land->rectTransform()), "Mark", "ui/circle", Anchor::Left, {10, 0}, {22, 22});
   settings->portrait = Picture(T(port->rectTransform()), "Mark", "ui/circle", Anchor::Left, {10, 0}, {22, 22});
-  Label(T(set), "StickCaption", "Joystick", Type::kLarge, Anchor::Center, {-120, -105}, {260, 50}, TextAlign::MiddleLeft);
+  for (Button* b : {land, port})  // the caption makes room for the mark
+    if (Transform* caption = b->transform().Find("Caption"))
+      caption->gameObject()->GetComponent<RectTransform>()->anchoredPosition.x += 12;
+  Label(T(set), "StickCaption", "Joystick", Type::kLarge, Anchor::Center, {-130, -105}, {240, 50}, TextAlign::MiddleLeft);
   auto side = [&](const char* name, const char* caption, float x, bool left, Ref<GameObject>& on, Ref<GameObject>& off) {
     on = PushButton(T(set), std::string(name) + "On", caption, Anchor::Center, {x, -105}, {140, 60}, Colors::kLime,
                     [settings, left] { settings->LayoutChange(left); })->gameObject();
     off = PushButton(T(set), std::string(name) + "Off", caption, Anchor::Center, {x, -105}, {140, 60}, Colors::kNeutral,
                      [settings, left] { settings->LayoutChange(left); })->gameObject();
   };
-  side("Left", "Left", 70, true, settings->leftToggleOn, settings->leftToggleOff);
-  side("Right", "Right", 220, false, settings->rightToggleOn, settings->rightToggleOff);
+  side("Left", "Left", 45, true, settings->leftToggleOn, settings->leftToggleOff);
+  side("Right", "Right", 195, false, settings->rightToggleOn, settings->rightToggleOff);
   Ref<GameObject> setRef(setObj);
   PushButton(T(set), "Close", "Done", Anchor::Bottom, {0, 30}, {220, 70}, Colors::kPrimary,
              [setRef] { Show(setRef.Get(), false); });
