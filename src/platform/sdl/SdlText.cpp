@@ -68,11 +68,15 @@ SdlText::SdlText(SDL_Renderer* renderer, size_t capacity) : renderer_(renderer),
 }
 
 float SdlText::MeasureLine(std::string_view utf8, float pixelSize, bool bold) {
-  TTF_Font* font = Font(PixelSize(pixelSize), bold, 0);
+  // Sizes below a few pixels (layout in world units asks with those) are measured at a
+  // readable size and scaled, since whole-pixel glyph advances would swamp them.
+  constexpr float kSmallest = 8, kReference = 32;
+  const float measuredAt = pixelSize < kSmallest ? kReference : pixelSize;
+  TTF_Font* font = Font(PixelSize(measuredAt), bold, 0);
   int w = 0, h = 0;
   const std::string line(utf8);
   if (!font || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return TextMetrics::EstimateWidth(utf8, pixelSize, bold);
-  return float(w);
+  return float(w) * pixelSize / float(PixelSize(measuredAt));
 }
 
 SdlText::~SdlText() {
