@@ -5,10 +5,13 @@
 // controls of the panel being looked at never are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ads/AdOverlay.h"
+#include "ads/AdsManager.h"
 #include "common/Keys.h"
 #include "e2e/MatchRun.h"
 #include "e2e/OffscreenGame.h"
@@ -20,6 +23,8 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/sdl/SdlEventPush.h"
 #include "platform/ui/UiSystem.h"
 
@@ -146,13 +151,23 @@ struct Screen {
                            std::to_string(kSteps * kSteps) + " points");
       }
     }
-    // What is drawn with the controls stays on the canvas too: a panel, its labels and pictures.
+    // What is drawn with the controls stays on the canvas too: a panel, its pictures and the
+    // lines of its labels.
     for (const Graphic* g : run.engine().FindObjectsOfType<Graphic>()) {
       const RectTransform* rt = g->rectTransform();
       const Canvas* canvas = RootCanvasOf(g->gameObject());
       if (!g->isActiveAndEnabled() || !rt || !rt->laidOut() || !canvas || canvas->renderMode != RenderMode::ScreenSpace)
         continue;
-      const Rect r = rt->screenRect();
+      Rect r = rt->screenRect();
+      // A label draws its line where its alignment puts it, not across its whole box.
+      if (auto* t = dynamic_cast<const Text*>(g)) {
+        if (t->text.empty()) continue;
+        const float units = canvas->scaleFactor();
+        const float width = std::min(r.w, TextMetrics::Width(t->Fitted(r.w, t->fontSize * units), t->fontSize * units, t->bold));
+        const int column = int(t->alignment) % 3;
+        r.x += column == 0 ? 0 : column == 1 ? (r.w - width) / 2 : r.w - width;
+        r.w = width;
+      }
       if (r.x < -0.5f || r.y < -0.5f || r.x + r.w > float(W()) + 0.5f || r.y + r.h > float(H()) + 0.5f)
         faults.push_back(orientation + " " + screen + ": " + PathOf(g->gameObject()) + " is drawn off the canvas (" +
                          Describe(r, canvas->scaleFactor()) + ")");
@@ -213,6 +228,14 @@ TEST(PanelLayout, EveryControlOnEveryScreenIsOnTheCanvasUncoveredAndBigEnough) {
         screen.Check("collection", portrait ? Child(gm.fishMenuPanelPortrait) : Child(gm.fishMenuPanel));
         gm.Back();
         run.Run(0.2);
+        // The stand-in for a rewarded video, over everything.
+        AdOverlay* video = AdsManager::instance ? AdsManager::instance->gameObject()->GetComponent<AdOverlay>() : nullptr;
+        ASSERT_TRUE(video);
+        gm.IncreaseIOTimeBtn();
+        ASSERT_TRUE(run.RunUntil([&] { return Shown(video->screen); }, 10));
+        screen.Check("rewarded video", Child(video->screen));
+        ASSERT_TRUE(run.RunUntil([&] { return !Shown(video->screen); }, 10));
+        run.Run(1);
       }
       gm.Play();
       ASSERT_TRUE(run.RunUntil([&] { return Shown(gm.matchMakingPanel) || Shown(gm.hudPanel); }, 10));
@@ -232,7 +255,7 @@ TEST(PanelLayout, EveryControlOnEveryScreenIsOnTheCanvasUncoveredAndBigEnough) {
         run.Run(0.1);
         screen.Check("end of match", Child(gm.levelCompletePanel));
       }
-      EXPECT_GE(screen.screensChecked, left ? 10 : 1);
+      EXPECT_GE(screen.screensChecked, left ? 11 : 1);
       faults.insert(faults.end(), screen.faults.begin(), screen.faults.end());
     }
   }
