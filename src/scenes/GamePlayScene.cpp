@@ -501,7 +501,6 @@ void BuildGamePlay(Engine& engine) {
     shade->gameObject()->SetActive(false);
     return box->rectTransform();
   };
-
   RectTransform* pause = dialog("PausePanel", "Paused", {460, 300});
   PushButton(T(pause), "Resume", "Resume", Anchor::Center, {0, 10}, {300, 80}, Colors::kPrimary, [gm] { gm->Resume(); });
   PushButton(T(pause), "Home", "Home", Anchor::Center, {0, -90}, {300, 70}, Colors::kNeutral, [gm] { gm->Home(); });
