@@ -252,6 +252,9 @@ TEST(PanelLayout, EveryControlOnEveryScreenIsOnTheCanvasUncoveredAndBigEnough) {
         screen.Check("revive offer", Child(gm.reviveOfferPanel));
         gm.reviveOfferPanel->SetActive(false);
         ASSERT_TRUE(run.RunUntil([&] { return Shown(gm.levelCompletePanel); }, 3));
+        // Centred from its first frame on.
+        const Rect box = gm.orientationManager->completePanelContent->screenRect();
+        EXPECT_NEAR(box.x + box.w / 2, float(run.engine().screenWidth()) / 2, 0.5f) << orientation;
         run.Run(0.1);
         screen.Check("end of match", Child(gm.levelCompletePanel));
       }
