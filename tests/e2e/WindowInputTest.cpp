@@ -94,8 +94,9 @@ void Click(Vec2 at) {
 
 // From the menu's player card: the field opens on the current name, selected, so typing
 // replaces it; text input is on only while the field has focus; Backspace, the ten-unit cut of
-// a long composed text and Enter all work, and Enter stores the name and closes the panel.
-TEST(WindowInput, NameEntryTakesTypingBackspaceTheCutAndEnter) {
+// a paste and of a long composed text, and Enter all work; Enter stores the name and closes
+// the panel.
+TEST(WindowInput, NameEntryTakesTypingBackspacePasteTheCutAndEnter) {
   WindowRun run;
   NamePanel* names = nullptr;
   InputField* field = nullptr;
@@ -132,13 +133,23 @@ TEST(WindowInput, NameEntryTakesTypingBackspaceTheCutAndEnter) {
       },
       [&] {
         EXPECT_EQ(field->text(), "Ad");
-        // A long commit arrives as several events in one frame: what fits is kept.
-        sdlpush::Text("a Lovelace");
+        EXPECT_TRUE(sdlpush::Paste("a Lovelace-Byron"));
+        return true;
+      },
+      [&] {
+        EXPECT_EQ(field->text(), "Ada Lovela") << "a paste is cut to the room left";
+        TapKey(Key::Backspace);
+        return true;
+      },
+      [&] {
+        EXPECT_EQ(field->text(), "Ada Lovel");
+        // A long composed text is committed as several events in one frame.
+        sdlpush::Text("ace");
         sdlpush::Text("-Byron");
         return true;
       },
       [&] {
-        EXPECT_EQ(field->text(), "Ada Lovela");
+        EXPECT_EQ(field->text(), "Ada Lovela") << "a composed text is cut to the room left";
         TapKey(Key::Enter);
         return true;
       },

@@ -101,6 +101,20 @@ bool Text(const char* utf8) {
   return Push(e);
 }
 
+bool Paste(const char* utf8) {
+  if (SDL_SetClipboardText(utf8) != 0) return false;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SDL_SCANCODE_V;
+  e.key.keysym.sym = SDLK_v;
+  e.key.keysym.mod = KMOD_LCTRL;
+  if (!Push(e)) return false;
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  return Push(e);
+}
+
 bool Quit() {
   SDL_Event e{};
   e.type = SDL_QUIT;

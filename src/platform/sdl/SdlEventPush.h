@@ -22,6 +22,8 @@ bool PadStick(int32_t instanceId, bool vertical, float value);
 bool PadButtonEvent(int32_t instanceId, PadButton button, bool down);
 bool Text(const char* utf8);
 bool Quit();
+/// Puts `utf8` on the clipboard and presses Ctrl+V.
+bool Paste(const char* utf8);
 
 /// Whether SDL delivers typed text now (the host switches it on for a focused text field).
 bool TextInputActive();

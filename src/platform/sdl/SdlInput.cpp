@@ -30,6 +30,11 @@ bool KeyFor(SDL_Scancode code, Key& out) {
   }
 }
 
+// Ctrl+V (Cmd+V) or Shift+Insert: the desktop's paste chords.
+bool IsPaste(const SDL_Keysym& k) {
+  return (k.sym == SDLK_v && (k.mod & (KMOD_CTRL | KMOD_GUI))) || (k.scancode == SDL_SCANCODE_INSERT && (k.mod & KMOD_SHIFT));
+}
+
 // The stronger of two readings wins, so a resting stick never cancels a held key.
 float Stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
@@ -95,6 +100,13 @@ void SdlInput::Handle(const SDL_Event& e, float scaleX, float scaleY, int screen
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      // A paste reaches a text field as typed text would (the field cuts what does not fit).
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && IsPaste(e.key.keysym) && SDL_IsTextInputActive()) {
+        if (char* clip = SDL_GetClipboardText()) {
+          input_.AddText(clip);
+          SDL_free(clip);
+        }
+      }
       if (KeyFor(e.key.keysym.scancode, key)) {
         keys_[size_t(key)] = e.type == SDL_KEYDOWN;
         Forward(key);
