@@ -14,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/TimedHiding.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
 
@@ -67,6 +68,15 @@ void BuildBoot(Engine& engine) {
   Label(T(adLoading), "Text", "Getting your video ready...", Type::kLarge, Anchor::Center, {0, -40}, {800, 60});
   adLoading->gameObject()->SetActive(false);
   manager->loadingAd = adLoading->gameObject();
+
+  // A video that could not be shown says so briefly and covers nothing.
+  RectTransform* adNotice = ScreenCanvas("AdNotice", 930, &ads->transform());
+  Text* failed = Label(T(adNotice), "VideoFailed", "", Type::kLarge, Anchor::Top, {0, -150}, {680, 50},
+                       TextAlign::MiddleCenter, Colors::kGold, true);
+  failed->outlineWidth = 3;
+  failed->gameObject()->AddComponent<TurnOff>()->time = 2.5f;
+  failed->gameObject()->SetActive(false);
+  manager->videoFailedNotice = failed;
 
   // The desktop stand-in for a full-screen video ad.
   RectTransform* video = ScreenCanvas("AdVideo", 920, &ads->transform());

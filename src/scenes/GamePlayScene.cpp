@@ -669,6 +669,14 @@ void BuildGamePlay(Engine& engine) {
       cardButton->onClick.AddListener([nameRef] { Show(nameRef.Get(), true); });
     }
 
+  // A short notice over the menu (a store page that cannot be opened); it takes no presses.
+  Text* menuNotice = Label(root, "MenuNotice", "", Type::kLarge, Anchor::Center, {0, 60}, {680, 50},
+                           TextAlign::MiddleCenter, Colors::kGold, true);
+  menuNotice->outlineWidth = 3;
+  menuNotice->gameObject()->AddComponent<TurnOff>()->time = 2.5f;
+  menuNotice->gameObject()->SetActive(false);
+  gm->menuNotice = menuNotice;
+
   // Everything a panel change blocks.
   RectTransform* blocker = Box(root, "StopAllInput", Anchor::Stretch, {0, 0}, {0, 0});
   blocker->gameObject()->AddComponent<UiImage>()->color = Color::Clear();
