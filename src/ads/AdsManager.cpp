@@ -205,7 +205,7 @@ bool AdsManager::ShowStep() {
 
 void AdsManager::VideoFailed() {
   Show(loadingAd, false);
-  Flash(videoFailedNotice, videoFailedText);
+  ShowAfresh(videoFailedNotice);
 }
 
 void AdsManager::GetReward() {

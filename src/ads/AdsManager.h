@@ -11,7 +11,6 @@
 namespace rb {
 
 class RewardedAd;
-class Text;
 struct AdError;
 struct InitializationStatus;
 
@@ -28,8 +27,7 @@ class AdsManager : public Behaviour {
   Ref<GameObject> gameplayLoading;  ///< the loading overlay, carried so it survives loads
   Ref<GameObject> loadingAd;        ///< the ad-loading overlay
   /// A short notice (with a TurnOff) that tells the player a video could not be shown.
-  Ref<Text> videoFailedNotice;
-  std::string videoFailedText = "No video available right now";
+  Ref<GameObject> videoFailedNotice;
   std::string rewardedID;           ///< the rewarded ad unit id (a setting)
   bool debug = false;
 

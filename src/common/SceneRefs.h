@@ -15,13 +15,12 @@ inline bool Shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
 inline void SetText(const Ref<Text>& label, const std::string& s) {
   if (Text* t = label.Get()) t->text = s;
 }
-/// Shows a notice label afresh with `s`; a TurnOff on its object hides it again.
-inline void Flash(const Ref<Text>& label, const std::string& s) {
-  Text* t = label.Get();
-  if (!t) return;
-  t->text = s;
-  t->gameObject()->SetActive(false);  // restarts the TurnOff's count when it already shows
-  t->gameObject()->SetActive(true);
+/// Shows `o` afresh, so a TurnOff on it counts its time again from now.
+inline void ShowAfresh(const Ref<GameObject>& o) {
+  if (GameObject* g = o.Get()) {
+    g->SetActive(false);
+    g->SetActive(true);
+  }
 }
 
 }  // namespace rb

@@ -264,8 +264,12 @@ void GameManager::RateUs() { OpenStorePage(gameStorePage); }
 void GameManager::MOREGAMES() { OpenStorePage(publisherStorePage); }
 
 void GameManager::OpenStorePage(const std::string& url) {
-  if (url.empty()) Flash(menuNotice, "The store page is not available yet");
-  else if (!CurrentDevice().OpenURL(url)) Flash(menuNotice, "Could not open the store page");
+  const char* why = nullptr;
+  if (url.empty()) why = "The store page is not available yet";
+  else if (!CurrentDevice().OpenURL(url)) why = "Could not open the store page";
+  if (!why) return;
+  SetText(menuNoticeTxt, why);
+  ShowAfresh(menuNotice);
 }
 
 void GameManager::ContinueBtn() {

@@ -51,8 +51,9 @@ class GameManager : public Behaviour {
   Ref<SettingsPanel> settings;
   Ref<TimerIO> IOTimer;
   Ref<RectTransform> landScapeJoyStick, boostBtn;
-  /// A short notice on the menu (with a TurnOff), for a store page that cannot be opened.
-  Ref<Text> menuNotice;
+  /// A short notice on the menu (with a TurnOff) and its text, for a store page that cannot open.
+  Ref<GameObject> menuNotice;
+  Ref<Text> menuNoticeTxt;
 
   // Set by the code.
   float levelMultiplier = 0.25f;

@@ -14,7 +14,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
-#include "presentation/TimedHiding.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
 
@@ -71,12 +70,8 @@ void BuildBoot(Engine& engine) {
 
   // A video that could not be shown says so briefly and covers nothing.
   RectTransform* adNotice = ScreenCanvas("AdNotice", 930, &ads->transform());
-  Text* failed = Label(T(adNotice), "VideoFailed", "", Type::kLarge, Anchor::Top, {0, -150}, {680, 50},
-                       TextAlign::MiddleCenter, Colors::kGold, true);
-  failed->outlineWidth = 3;
-  failed->gameObject()->AddComponent<TurnOff>()->time = 2.5f;
-  failed->gameObject()->SetActive(false);
-  manager->videoFailedNotice = failed;
+  Text* failed = Notice(T(adNotice), "VideoFailed", "No video available right now", Anchor::Center, {0, -40}, 560, 2.5f);
+  manager->videoFailedNotice = failed->transform().parent()->gameObject();
 
   // The desktop stand-in for a full-screen video ad.
   RectTransform* video = ScreenCanvas("AdVideo", 920, &ads->transform());

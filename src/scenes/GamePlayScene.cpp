@@ -670,12 +670,11 @@ void BuildGamePlay(Engine& engine) {
     }
 
   // A short notice over the menu (a store page that cannot be opened); it takes no presses.
-  Text* menuNotice = Label(root, "MenuNotice", "", Type::kLarge, Anchor::Center, {0, 60}, {680, 50},
-                           TextAlign::MiddleCenter, Colors::kGold, true);
-  menuNotice->outlineWidth = 3;
-  menuNotice->gameObject()->AddComponent<TurnOff>()->time = 2.5f;
-  menuNotice->gameObject()->SetActive(false);
-  gm->menuNotice = menuNotice;
+  gm->menuNoticeTxt = Notice(root, "MenuNotice", "", Anchor::Top, {0, -150}, 700, 2.5f);
+  gm->menuNotice = gm->menuNoticeTxt->transform().parent()->gameObject();
+  auto* noticePlace = gm->menuNotice->AddComponent<OrientationPlacement>();
+  noticePlace->landscape = {0, -150};
+  noticePlace->portrait = {0, -370};  // under the title, clear of the top buttons
 
   // Everything a panel change blocks.
   RectTransform* blocker = Box(root, "StopAllInput", Anchor::Stretch, {0, 0}, {0, 0});

@@ -336,13 +336,13 @@ TEST(GameManagerMenu, StoreButtonsOpenTheirPageOrSaySo) {
         return c.systemOpens;
       });
       ASSERT_TRUE(gm.menuNotice);
-      GameObject* notice = gm.menuNotice->gameObject();
+      GameObject* notice = gm.menuNotice.Get();
       EXPECT_FALSE(notice->activeInHierarchy());
       rate ? gm.RateUs() : gm.MOREGAMES();
       EXPECT_EQ(opened, c.page.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.page});
       EXPECT_EQ(notice->activeInHierarchy(), c.notice != nullptr);
       if (c.notice) {
-        EXPECT_EQ(gm.menuNotice->text, c.notice);
+        EXPECT_EQ(MenuRun::Label(gm.menuNoticeTxt), c.notice);
       }
       EXPECT_TRUE(Shown(gm.mainMenuPanel));
       run.Run(3);

@@ -16,7 +16,6 @@
 #include "platform/services/AdsSdk.h"
 #include "platform/services/LogCapture.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
 #include "support/FakeAds.h"
 
 namespace rb {
@@ -245,8 +244,8 @@ struct FakeAdRun {
 };
 
 bool NoticeShown() {
-  Text* n = Ads().videoFailedNotice.Get();
-  return n && n->gameObject()->activeInHierarchy() && n->text == Ads().videoFailedText;
+  GameObject* n = Ads().videoFailedNotice.Get();
+  return n && n->activeInHierarchy();
 }
 
 /// After a press that cannot end in a video: the overlay goes by the show time at the latest,
@@ -258,7 +257,7 @@ void ExpectToldAndUncovered(MenuRun& run, double pressedAt, const std::function<
   EXPECT_FALSE(granted());
   run.Run(3);
   EXPECT_FALSE(Shown(Ads().loadingAd));
-  EXPECT_FALSE(Ads().videoFailedNotice->gameObject()->activeSelf()) << "the notice hides itself";
+  EXPECT_FALSE(Ads().videoFailedNotice->activeSelf()) << "the notice hides itself";
   EXPECT_FALSE(granted());
 }
 
