@@ -215,7 +215,9 @@ struct SdlHost::Impl {
     textInputOn = false;
     UpdateScreenSize();
     CurrentDevice().SetOpenURLHandler([](const std::string& url) {
-      if (SDL_OpenURL(url.c_str()) != 0) Log::Error("cannot open {} ({})", url, SDL_GetError());
+      if (SDL_OpenURL(url.c_str()) == 0) return true;
+      Log::Error("cannot open {} ({})", url, SDL_GetError());
+      return false;
     });
     return true;
   }
