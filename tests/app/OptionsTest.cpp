@@ -35,6 +35,8 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o.renderer, "software");
   EXPECT_EQ(ParseOptions({"--renderer=gpu"}).options.renderer, "gpu");
   EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+  EXPECT_TRUE(ParseOptions({"--version"}).options.version);
+  EXPECT_EQ(VersionText().rfind("reefbite ", 0), 0u) << VersionText();
 }
 
 TEST(AppOptions, RejectsBadCommandLinesWithAReason) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -41,6 +42,9 @@ class SdlText {
   /// Fonts held open (one per pixel size, weight and outline; at most kMaxFonts).
   size_t openFonts() const { return fonts_.size(); }
   static constexpr size_t kMaxFonts = 24;
+  /// Width in pixels of one line of UTF-8 text, shaped but not rasterised (an estimate when
+  /// the fonts are missing). Installed as the TextMetrics measure while this object lives.
+  float MeasureLine(std::string_view utf8, float pixelSize, bool bold);
 
  private:
   struct Run {
