@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/SdlOffscreen.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -59,15 +60,7 @@ int RunBinary(const std::vector<std::string>& args, int timeoutSeconds = 60) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::path(testing::TempDir()) / ("reefbite_app_" + std::to_string(getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
+using test::TempDir;
 
 TEST(AppBinary, ScreenshotRunsWithNoDisplayAndWritesAPicture) {
   TempDir dir;

@@ -1,54 +1,18 @@
 #pragma once
-// Shared by the store tests: a private temporary directory and a capture of the log.
+// Shared by the store tests: a private temporary directory, a capture of the log, file bytes.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/TempDir.h"
 
 namespace rb::storetest {
 
-/// A fresh directory under the test's temp dir, removed (permissions restored first) at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = ::testing::TempDir() + "reefbite-store-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(path, ec)) {
-      if (entry.is_directory(ec)) ::chmod(entry.path().c_str(), 0700);
-    }
-    ::chmod(path.c_str(), 0700);
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string File(const std::string& name) const { return path + "/" + name; }
-
-  /// Names in the directory that start with `prefix`, sorted.
-  std::vector<std::string> NamesStartingWith(const std::string& prefix) const {
-    std::vector<std::string> names;
-    for (auto& entry : std::filesystem::directory_iterator(path)) {
-      std::string name = entry.path().filename().string();
-      if (name.rfind(prefix, 0) == 0) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  std::string path;
-};
+using TempDir = test::TempDir;
 
 /// Records every log line while alive; keeps the console quiet.
 class LogCapture {
