@@ -5,6 +5,7 @@
 #include "boot/MemoryCheck.h"
 #include "common/Keys.h"
 #include "common/Prefs.h"
+#include "common/StoredCounter.h"
 #include "match/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -194,7 +195,7 @@ void AdsManager::GetReward() {
         if (GameManager::fishBuyReward) GameManager::fishBuyReward();
         break;
       case RewardType::IOTime:
-        Prefs().SetInt(Keys::IOTime, Prefs().GetInt(Keys::IOTime) + 10);
+        AddToStored(Prefs(), Keys::IOTime, 10);
         if (gm) gm->updatetime();
         break;
       case RewardType::IOPower3X:
