@@ -7,9 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "StoreTestSupport.h"
 
@@ -53,8 +59,8 @@ TEST(StoreSqlite, ValuesSurviveCheckpointsAndReopening) {
   EXPECT_EQ(s->GetInt("coins"), 300);
 }
 
-// Runs `child` in a forked process; it reports over the pipe and then waits to be killed.
-pid_t ForkAndWaitForSignal(const std::function<void()>& child) {
+// Runs `child` in a forked process; it reports over the pipe, runs `then` and waits to be killed.
+pid_t ForkAndWaitForSignal(const std::function<void()>& child, const std::function<void()>& then = {}) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   pid_t pid = ::fork();
@@ -63,6 +69,7 @@ pid_t ForkAndWaitForSignal(const std::function<void()>& child) {
     child();
     char done = 1;
     if (::write(fds[1], &done, 1) != 1) ::_exit(2);
+    if (then) then();
     for (;;) ::pause();
   }
   ::close(fds[1]);
@@ -108,6 +115,11 @@ std::string ValidStoreBytes(const TempDir& dir, int rows) {
   std::string bytes = ReadBytes(path);
   std::remove(path.c_str());
   return bytes;
+}
+
+std::string WithBytes(std::string b, size_t at, const std::string& bytes) {
+  b.replace(at, bytes.size(), bytes);
+  return b;
 }
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -185,7 +197,27 @@ INSTANTIATE_TEST_SUITE_P(
                      for (size_t i = 4096; i < b.size(); ++i) b[i] = static_cast<char>(0xff ^ (i & 0x3f));
                      return b;
                    },
-                   "malformed"}),
+                   "malformed"},
+        // Header byte 18: the format version a writer must know. SQLite opens such a file for
+        // reading only, which would lose every write of the run.
+        DamageCase{"NewerWriteFormat",
+                   [](const TempDir& d) { return WithBytes(ValidStoreBytes(d, 1), 18, "\x03"); },
+                   "cannot be written to"},
+        // Header bytes 44-47: the schema format, 1 to 4.
+        DamageCase{"UnsupportedSchemaFormat",
+                   [](const TempDir& d) { return WithBytes(ValidStoreBytes(d, 1), 44, std::string("\0\0\0\x05", 4)); },
+                   "unsupported file format"},
+        // Every row still reads; only the next write to the last page would trip over its
+        // broken free-space list (and fail, run after run).
+        DamageCase{"LastPageFreeSpaceList",
+                   [](const TempDir& d) {
+                     std::string b = ValidStoreBytes(d, 40);
+                     EXPECT_EQ(b.size() % 4096, 0u);
+                     const size_t last = b.size() - 4096;
+                     EXPECT_EQ(static_cast<unsigned char>(b[last]), 10) << "the last page should hold rows";
+                     return WithBytes(b, last + 1, std::string("\0\x64", 2));  // first free block inside the header
+                   },
+                   "free space corruption"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreSqlite, EachDamagedFileGetsItsOwnName) {
@@ -296,6 +328,284 @@ TEST(StoreSqlite, FailedWriteStaysVisibleLogsOnceAndIsSavedOnceTheDiskRecovers) 
   EXPECT_EQ(s->GetString("Name"), big);
   EXPECT_EQ(s->GetString("Rank1Name"), big + "2");
   EXPECT_EQ(s->GetInt("coins"), 2);
+}
+
+
+// Another program on the same file, through SQLite directly.
+class RawDb {
+ public:
+  explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db); }
+  ~RawDb() { sqlite3_close_v2(db); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+  int Exec(const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+  std::string Error() const { return sqlite3_errmsg(db); }
+  /// Closing then leaves the write log unfolded, as a killed program would.
+  void KeepLogOnClose() { sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+
+ private:
+  sqlite3* db = nullptr;
+};
+
+// A forked child, killed and reaped at the latest when the object goes, whatever the outcome.
+struct Child {
+  pid_t pid = -1;
+  ~Child() { Kill(); }
+  void Kill() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+bool Contains(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(StoreSqlite, RowsBreakingTheTablesRulesReadAsAbsentWithOneError) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 40);
+  {
+    RawDb raw(path);
+    ASSERT_EQ(raw.Exec("PRAGMA ignore_check_constraints = 1; INSERT INTO kv VALUES ('IOTime', 4294967386, NULL), "
+                       "('gameLevel', -2147483649, NULL), ('Name', 7, 'both'), ('Gems', NULL, NULL)"),
+              SQLITE_OK)
+        << raw.Error();
+  }
+  LogCapture log;
+  {
+    auto s = OpenOrFail(path);
+    for (const char* key : {"IOTime", "gameLevel", "Name", "Gems"}) {
+      SCOPED_TRACE(key);
+      EXPECT_FALSE(s->HasKey(key));
+      EXPECT_EQ(s->GetInt(key), 0);
+      EXPECT_EQ(s->GetString(key), "");
+    }
+    EXPECT_EQ(s->GetInt("coins"), 40);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("4 stored values"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find("'IOTime' = 4294967386"), std::string::npos) << log.errors[0];
+    EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3.").empty()) << "the file itself is sound";
+    s->SetInt("IOTime", 90);  // a write replaces the broken row
+  }
+  log.errors.clear();
+  auto s = OpenOrFail(path);
+  EXPECT_EQ(s->GetInt("IOTime"), 90);
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("3 stored values"), std::string::npos) << log.errors[0];
+}
+
+// SQLite pairs a file and its write log by name only; a log from elsewhere must not be replayed.
+TEST(StoreSqlite, AWriteLogFromAnotherStoreIsSetAsideUnapplied) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& other)> leaveLog;
+  };
+  const Case cases[] = {
+      {"another store, killed after a write",
+       [](const std::string& other) {
+         Child{ForkAndWaitForSignal([&] {
+           SqliteStore* s = SqliteStore::Open(other, nullptr).release();  // dies with the file open
+           if (!s) ::_exit(3);
+           s->SetInt("coins", 999999);
+         })};
+       }},
+      {"a change made to another store by some other program",
+       [](const std::string& other) {
+         OpenOrFail(other)->SetInt("coins", 1);
+         RawDb raw(other);
+         raw.KeepLogOnClose();
+         EXPECT_EQ(raw.Exec("UPDATE kv SET ivalue = 999999 WHERE key = 'coins'"), SQLITE_OK) << raw.Error();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("store.sqlite3");
+    OpenOrFail(path)->SetInt("coins", 777);
+    const std::string other = dir.File("other.sqlite3");
+    c.leaveLog(other);
+    const std::string foreignLog = ReadBytes(other + "-wal");
+    ASSERT_GT(foreignLog.size(), 32u);
+    WriteBytes(path + "-wal", foreignLog);
+    if (std::filesystem::exists(other + "-shm")) WriteBytes(path + "-shm", ReadBytes(other + "-shm"));
+
+    LogCapture log;
+    {
+      auto s = OpenOrFail(path);
+      EXPECT_EQ(s->GetInt("coins"), 777);
+      ASSERT_EQ(log.errors.size(), 1u);
+      EXPECT_NE(log.errors[0].find("another store"), std::string::npos) << log.errors[0];
+      const auto moved = dir.NamesStartingWith("store.sqlite3-wal.foreign-");
+      ASSERT_EQ(moved.size(), 1u);
+      EXPECT_NE(log.errors[0].find(dir.File(moved[0])), std::string::npos) << log.errors[0];
+      EXPECT_EQ(ReadBytes(dir.File(moved[0])), foreignLog) << "kept as found";
+      EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3.corrupt-").empty());
+      s->SetInt("coins", 778);
+    }
+    EXPECT_EQ(OpenOrFail(path)->GetInt("coins"), 778);
+    EXPECT_EQ(log.errors.size(), 1u);
+  }
+}
+
+// The store's own log, left by a kill after a checkpoint restarted it, is still its own.
+TEST(StoreSqlite, OwnWriteLogIsReplayedAfterACheckpointAndAKill) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 1);
+  Child{ForkAndWaitForSignal([&] {
+    SqliteStore* s = SqliteStore::Open(path, nullptr).release();
+    if (!s) ::_exit(3);
+    s->SetInt("coins", 2);
+    s->Checkpoint();
+    s->SetInt("coins", 3);
+    s->SetString("Name", "After");
+  })};
+  ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+  LogCapture log;
+  auto s = OpenOrFail(path);
+  EXPECT_EQ(s->GetInt("coins"), 3);
+  EXPECT_EQ(s->GetString("Name"), "After");
+  EXPECT_EQ(log.errors, std::vector<std::string>{});
+  EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3-wal.").empty());
+}
+
+// A copy still running owns its log, whatever is in it: it is read, never set aside.
+TEST(StoreSqlite, TheLogOfAProgramStillRunningIsLeftAlone) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 1);
+  Child running{ForkAndWaitForSignal([&] {
+    auto* raw = new RawDb(path);  // stays open until the kill
+    if (raw->Exec("UPDATE kv SET ivalue = 5 WHERE key = 'coins'") != SQLITE_OK) ::_exit(3);
+  })};
+  LogCapture log;
+  {
+    auto s = OpenOrFail(path);
+    EXPECT_EQ(s->GetInt("coins"), 5);
+    EXPECT_EQ(log.errors, std::vector<std::string>{});
+    EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3-wal.").empty());
+    running.Kill();
+    s->SetInt("coins", 6);
+  }
+  EXPECT_EQ(OpenOrFail(path)->GetInt("coins"), 6);
+}
+
+TEST(StoreSqlite, CopiesStartedTogetherOnAFreshDirectoryAllOpenIt) {
+  constexpr int kCopies = 8;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    const std::string path = dir.File("store.sqlite3");
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (int i = 0; i < kCopies; ++i) {
+      pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(go[1]);
+        char c;
+        if (::read(go[0], &c, 1) != 0) ::_exit(4);  // released together when the pipe closes
+        LogCapture quiet;
+        std::string error;
+        auto s = SqliteStore::Open(path, &error);
+        if (!s) {
+          std::fprintf(stderr, "copy %d: %s\n", i, error.c_str());
+          ::_exit(3);
+        }
+        s->SetInt("copy" + std::to_string(i), i);
+        s.reset();
+        ::_exit(0);
+      }
+      copies.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : copies) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    auto s = OpenOrFail(path);
+    for (int i = 0; i < kCopies; ++i) EXPECT_EQ(s->GetInt("copy" + std::to_string(i)), i) << i;
+    EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3.corrupt-").empty());
+  }
+}
+
+// Another program holding the write lock from a forked child: `releaseAfterMs` later, or until
+// killed when negative.
+pid_t HoldWriteLock(const std::string& path, int releaseAfterMs) {
+  RawDb* raw = nullptr;
+  return ForkAndWaitForSignal(
+      [&] {
+        raw = new RawDb(path);
+        if (raw->Exec("PRAGMA journal_mode=WAL; BEGIN IMMEDIATE") != SQLITE_OK) ::_exit(3);
+      },
+      [&] {
+        if (releaseAfterMs < 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(releaseAfterMs));
+        raw->Exec("COMMIT");
+      });
+}
+
+TEST(StoreSqlite, ALockHeldBrieflyAtStartIsWaitedForOnce) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 1);
+  Child holder{HoldWriteLock(path, 400)};
+  LogCapture log;
+  auto s = OpenOrFail(path);
+  EXPECT_TRUE(Contains(log.infos, "locked by another program; waiting")) << "the wait is told";
+  for (int i = 0; i < 8; ++i) s->SetInt("k" + std::to_string(i), i);
+  EXPECT_EQ(s->UnsavedCount(), 0u);
+  EXPECT_EQ(log.errors, std::vector<std::string>{});
+}
+
+TEST(StoreSqlite, WritesMadeWhileAnotherProgramKeepsTheLockAreSavedOnceItLetsGo) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 1);
+  Child holder{HoldWriteLock(path, -1)};
+  LogCapture log;
+  auto s = OpenOrFail(path);
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("still locked"), std::string::npos) << log.errors[0];
+  EXPECT_EQ(s->GetInt("coins"), 1) << "the values are read all the same";
+  for (int i = 0; i < 8; ++i) s->SetInt("k" + std::to_string(i), i);
+  EXPECT_EQ(s->UnsavedCount(), 8u);
+  EXPECT_EQ(s->GetInt("k7"), 7);
+  EXPECT_EQ(log.errors.size(), 2u) << "one more line for the first write that could not be saved";
+  s->Checkpoint();  // still locked: nothing lost, nothing new said
+  EXPECT_EQ(s->UnsavedCount(), 8u);
+  EXPECT_EQ(log.errors.size(), 2u);
+
+  holder.Kill();
+  s->SetInt("coins", 2);
+  EXPECT_EQ(s->UnsavedCount(), 0u);
+  EXPECT_TRUE(Contains(log.infos, "saved 9 values"));
+  s.reset();
+  s = OpenOrFail(path);
+  EXPECT_EQ(s->GetInt("coins"), 2);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(s->GetInt("k" + std::to_string(i)), i) << i;
+}
+
+TEST(StoreSqlite, ANewStoreLockedByAnotherProgramGivesAClearError) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  Child holder{HoldWriteLock(path, -1)};
+  LogCapture log;
+  std::string error;
+  EXPECT_EQ(SqliteStore::Open(path, &error), nullptr);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_NE(error.find("another program"), std::string::npos) << error;
+  holder.Kill();
+  EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3.").empty()) << "nothing is moved aside";
+  EXPECT_NE(OpenOrFail(path), nullptr);
 }
 
 }  // namespace
