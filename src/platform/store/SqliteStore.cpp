@@ -499,7 +499,7 @@ bool SetAsideForeignLog(const std::string& path, std::string* error) {
     *error = "cannot rename " + wal + ": " + std::strerror(errno);
     return false;
   }
-  Log::Error("store file {}: its write log came from another store ({} frames); moved it to {} "
+  Log::Error("store file {}: its write log ({} changed pages) came from another store; moved it to {} "
              "without applying it",
              path, frames, target);
   return true;
