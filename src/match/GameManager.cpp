@@ -23,6 +23,17 @@
 
 namespace rb {
 
+namespace {
+// Hangs a control from the left or right edge of the screen at the distance it has from its
+// own edge, so the two sides mirror each other on a canvas of any width.
+void HangFromSide(RectTransform* rt, bool right) {
+  if (!rt || (rt->anchorMin.x > 0.5f) == right) return;
+  rt->anchorMin.x = rt->anchorMax.x = right ? 1.0f : 0.0f;
+  rt->pivot.x = 1 - rt->pivot.x;
+  rt->anchoredPosition.x = -rt->anchoredPosition.x;
+}
+}  // namespace
+
 void GameManager::OnCreate() {
   // A registration from an earlier play scene points at a destroyed object and reads as none.
   if (GameManager* earlier = instance.Get(); earlier && earlier != this) {
@@ -126,14 +137,9 @@ void GameManager::GameStart() {
     cam->baseSize = CurrentDevice().GetOrientation() == ScreenOrientation::Portrait ? cam->portraitSize : cam->landScapeSize;
   Show(hudPanel, true);
   Show(IOTIMER, true);
-  const bool portrait = OrientationManager::isPortrait();
-  if (SettingsPanel::isLeft) {
-    if (landScapeJoyStick) landScapeJoyStick->anchoredPosition = {130, 120};
-    if (boostBtn) boostBtn->anchoredPosition = {-60, 90};
-  } else {
-    if (landScapeJoyStick) landScapeJoyStick->anchoredPosition = {890, 120};
-    if (boostBtn) boostBtn->anchoredPosition = {portrait ? -340.0f : -820.0f, 90};
-  }
+  // Joystick on the left means boost on the right, and the other way round.
+  HangFromSide(landScapeJoyStick.Get(), !SettingsPanel::isLeft);
+  HangFromSide(boostBtn.Get(), SettingsPanel::isLeft);
   Show(bossSpawner, true);
   if (Prefs().GetInt(Keys::EndlessLevel) == 1 && difficultyIncreaser)
     Engine::Get().Instantiate(*difficultyIncreaser, {0, 0}, 0);
