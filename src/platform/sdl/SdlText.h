@@ -25,7 +25,7 @@ class SdlText {
 
   /// Draws on `renderer` (not owned; must outlive this object). Keeps at most `capacity`
   /// rendered runs and `byteBudget` bytes of their pixels, dropping the least recently drawn.
-  explicit SdlText(SDL_Renderer* renderer, size_t capacity = 256, size_t byteBudget = size_t(4) << 20);
+  explicit SdlText(SDL_Renderer* renderer, size_t capacity = 256, size_t byteBudget = size_t(2) << 20);
   ~SdlText();
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;

@@ -333,7 +333,7 @@ TEST(SdlOffscreen, TextCacheStaysBoundedWhileTextsKeepChanging) {
     mostBytes = std::max(mostBytes, text.cachedBytes());
     mostRuns = std::max(mostRuns, text.cachedRuns());
   }
-  EXPECT_LE(mostBytes, size_t(4) << 20);
+  EXPECT_LE(mostBytes, size_t(2) << 20);
   EXPECT_LE(mostRuns, 256u);
   const size_t runs = text.cachedRuns();
   DrawList again = Blank();
