@@ -41,7 +41,14 @@ std::string UsageText() {
          "  --offline              pose as a device with no network (no videos, no matchmaking)\n"
          "  --seed N               seed of the game's random source\n"
          "  --portrait             start in portrait orientation (kept as the setting)\n"
-         "  --windowed WxH         landscape window size (default 1280x720)\n";
+         "  --windowed WxH         landscape window size (default 1280x720)\n"
+         "  --simulate N           play N matches headless with an autoplayer, print the figures\n"
+         "  --autoplayer NAME      forage, hunt, cautious or idle (default forage)\n"
+         "  --endless              simulate endless matches\n"
+         "  --minutes M            stop endless simulated matches after M minutes (default 10)\n"
+         "  --report FILE.json     write the simulation's report to FILE.json\n"
+         "  --soak-minutes M       simulate for M minutes with every autoplayer in turn\n"
+         "  --draw-every N         draw every Nth simulated frame offscreen\n";
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
@@ -53,6 +60,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       {"--help", [&] { o.help = true; }},       {"-h", [&] { o.help = true; }},
       {"--touch", [&] { o.touch = true; }},     {"--offline", [&] { o.offline = true; }},
       {"--portrait", [&] { o.portrait = true; }},
+      {"--endless", [&] { o.endless = true; }},
   };
   const std::map<std::string, std::pair<Valued, const char*>> valued = {
       {"--screenshot", {[&](const std::string& v) { o.screenshot = v; return !v.empty(); }, "a file path"}},
@@ -72,6 +80,24 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         "a whole number"}},
       {"--windowed", {[&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); },
                       "WIDTHxHEIGHT, each 200..8192"}},
+      {"--simulate",
+       {[&](const std::string& v) { return ParseNumber(v, o.simulate) && o.simulate >= 1 && o.simulate <= 100000; },
+        "a whole number from 1 to 100000"}},
+      {"--autoplayer",
+       {[&](const std::string& v) {
+          o.autoplayer = v;
+          return v == "forage" || v == "hunt" || v == "cautious" || v == "idle";
+        },
+        "forage, hunt, cautious or idle"}},
+      {"--minutes",
+       {[&](const std::string& v) { return ParseNumber(v, o.minutes) && o.minutes > 0 && o.minutes <= 1440; },
+        "a number of minutes from 0 to 1440"}},
+      {"--report", {[&](const std::string& v) { o.report = v; return !v.empty(); }, "a file path"}},
+      {"--soak-minutes",
+       {[&](const std::string& v) { return ParseNumber(v, o.soakMinutes) && o.soakMinutes > 0 && o.soakMinutes <= 1440; },
+        "a number of minutes from 0 to 1440"}},
+      {"--draw-every",
+       {[&](const std::string& v) { return ParseNumber(v, o.drawEvery) && o.drawEvery >= 1; }, "a whole number of frames"}},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {

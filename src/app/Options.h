@@ -22,6 +22,18 @@ struct Options {
   bool portrait = false;
   /// The landscape window size (portrait turns it).
   int windowWidth = 1280, windowHeight = 720;
+  /// Above 0: run this many headless matches with an autoplayer and print their figures.
+  int simulate = 0;
+  std::string autoplayer = "forage";
+  bool endless = false;
+  /// Endless simulated matches stop after this many minutes.
+  double minutes = 10;
+  /// Non-empty: write the simulation's report (JSON) here.
+  std::string report;
+  /// Above 0: a soak of this many minutes, every autoplayer in turn.
+  double soakMinutes = 0;
+  /// Simulated frames between two offscreen drawings (0: none).
+  int drawEvery = 0;
 };
 
 struct ParsedOptions {

@@ -24,6 +24,23 @@ inline constexpr float kPlayerMoveSpeed = 3.4f;
 inline constexpr float kBoostMaximum = 100.0f;
 inline constexpr float kBoostReplenishSpeed = 4.0f;
 
+// Bots: species i swims at kBotMoveSpeed + kBotMoveSpeedStep * (i % 4). Rotation is the share of
+// the turn made per physics step (the body only; bots move straight at their goal).
+inline constexpr float kBotMoveSpeed = 2.6f;
+inline constexpr float kBotMoveSpeedStep = 0.1f;
+inline constexpr float kBotRotationSpeed = 0.12f;
+inline constexpr float kBossMoveSpeed = 3.0f;
+inline constexpr float kBossRotationSpeed = 0.1f;
+inline constexpr int kNoOfEnemies = 22;
+inline constexpr int kBonusNums = 8;
+
+// Food field: nominal spacings (rows are laid at twice kFoodYIncrement), seconds between two
+// pickups coming back, seconds between two ranking updates.
+inline constexpr float kFoodXIncrement = 1.6f;
+inline constexpr float kFoodYIncrement = 1.5f;
+inline constexpr float kFoodCheckCounter = 0.25f;
+inline constexpr float kRankUpdateCounter = 0.5f;
+
 // Camera.
 inline constexpr float kCamSizeSpeed = 1.5f;
 inline constexpr float kPlayerSizeFactor = 1.6f;
