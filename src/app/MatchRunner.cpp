@@ -173,6 +173,10 @@ class Observer {
 
   void TrackLevel(const Stats& s, LevelTrack& track) {
     const float now = s.Level();
+    if (now <= 1) {  // not started yet: its first level is drawn at its start
+      track.count = 0;
+      return;
+    }
     if (track.count >= kLeapWindow) {
       const float before = track.levels[size_t(frame_ % kLeapWindow)];
       if (before > 0 && now > kLeapFactor * before) {

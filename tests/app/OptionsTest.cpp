@@ -32,6 +32,17 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o.windowWidth, 800);
   EXPECT_EQ(o.windowHeight, 600);
   EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+
+  ParsedOptions sim = ParseOptions({"--simulate", "20", "--autoplayer=hunt", "--endless", "--minutes", "2.5",
+                                    "--report", "/tmp/r.json", "--soak-minutes=1", "--draw-every", "300"});
+  ASSERT_EQ(sim.error, "");
+  EXPECT_EQ(sim.options.simulate, 20);
+  EXPECT_EQ(sim.options.autoplayer, "hunt");
+  EXPECT_TRUE(sim.options.endless);
+  EXPECT_DOUBLE_EQ(sim.options.minutes, 2.5);
+  EXPECT_EQ(sim.options.report, "/tmp/r.json");
+  EXPECT_DOUBLE_EQ(sim.options.soakMinutes, 1);
+  EXPECT_EQ(sim.options.drawEvery, 300);
 }
 
 TEST(AppOptions, RejectsBadCommandLinesWithAReason) {
@@ -49,6 +60,10 @@ TEST(AppOptions, RejectsBadCommandLinesWithAReason) {
       {{"--windowed", "99999x600"}, "--windowed"},
       {{"--screenshot", ""}, "--screenshot"},
       {{"--touch=1"}, "takes no value"},
+      {{"--simulate", "0"}, "--simulate"},
+      {{"--autoplayer", "lazy"}, "forage, hunt, cautious or idle"},
+      {{"--minutes", "-1"}, "--minutes"},
+      {{"--draw-every", "0"}, "--draw-every"},
   };
   for (const auto& c : cases) {
     ParsedOptions p = ParseOptions(c.args);
