@@ -18,7 +18,9 @@
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/MainThreadQueue.h"
+#include "platform/services/Notifications.h"
 #include "platform/store/MemoryStore.h"
 #include "scenes/Scenes.h"
 #include "world/EnemyGenerator.h"
@@ -44,6 +46,10 @@ void ResetRunStatics() {
   SettingsPanel::isSound = SettingsPanel::isMusic = SettingsPanel::isLeft = true;
   EnemyGenerator::noOfEnemies = 0;
   MainThreadQueue::Shared().Clear();
+  // Each launch starts an analytics check and schedules come-back notifications with the
+  // process-wide services; a run of thousands of launches must not keep them all.
+  Analytics::Shared().ResetForTest();
+  Notifications::Shared().CancelAllNotifications();
 }
 
 bool IsRealBoss(const Stats& s) { return s.gameObject()->CompareTag(Tags::Boss) && s.playerName == "Boss"; }

@@ -214,14 +214,17 @@ int Soak(const SimulateOptions& o, std::FILE* out) {
                  Autoplayer::Name(Autoplayer::kStyles[size_t(matches - 1) % std::size(Autoplayer::kStyles)]),
                  r.seconds, double(r.finalLevel), minutes(), ResidentMB());
     std::fflush(out);
-    if (matches == 1) start = ResidentMB();
-    if (middle == 0 && minutes() >= o.soakMinutes / 2) middle = ResidentMB();
+    // Memory is taken once every autoplayer has played: the first matches still grow the
+    // allocator's pools (and the sanitizer's quarantine of freed memory).
+    if (size_t(matches) == std::size(Autoplayer::kStyles)) start = ResidentMB();
+    if (start > 0 && middle == 0 && minutes() >= o.soakMinutes / 2) middle = ResidentMB();
   }
   end = ResidentMB();
+  if (start == 0) start = end;
   if (middle == 0) middle = end;
   const double low = std::min({start, middle, end}), high = std::max({start, middle, end});
   const bool flat = low > 0 && high <= low * 1.10;
-  std::fprintf(out, "soak: %d matches in %.1f min; resident MB start %.1f, middle %.1f, end %.1f: %s\n", matches,
+  std::fprintf(out, "soak: %d matches in %.1f min; resident MB after the first round %.1f, middle %.1f, end %.1f: %s\n", matches,
                minutes(), start, middle, end, flat ? "flat within 10 %" : "NOT flat within 10 %");
   return flat ? 0 : 1;
 }
