@@ -125,6 +125,10 @@ int main(int argc, char** argv) {
     std::fputs(rb::UsageText().c_str(), stdout);
     return 0;
   }
+  if (parsed.options.version) {
+    std::fputs(rb::VersionText().c_str(), stdout);
+    return 0;
+  }
   if (parsed.options.simulate > 0 || parsed.options.soakMinutes > 0) return RunSimulation(parsed.options);
   return RunGame(parsed.options);
 }
