@@ -3,8 +3,6 @@
 #include "app/Simulator.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,19 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace rb {
 namespace {
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "reefbite_sim_XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path = made;
-  }
-  ~TempDir() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
-};
 
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -47,8 +36,7 @@ SimulateOptions TwoShortMatches(const std::filesystem::path& report) {
 }
 
 TEST(Simulator, ReportsEveryFigureOfEachMatchAndTheSameSeedsGiveTheSameReport) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path.empty());
+  test::TempDir dir;
   std::FILE* sink = std::tmpfile();
   ASSERT_TRUE(sink);
   ASSERT_EQ(Simulate(TwoShortMatches(dir.path / "a.json"), sink, nullptr), 0);
