@@ -199,33 +199,49 @@ MatchSetup SetupFor(const SimulateOptions& o, uint64_t seed) {
   return s;
 }
 
+// The median of `values[from, to)`.
+double MedianOf(std::vector<double> values, size_t from, size_t to) {
+  to = std::min(to, values.size());
+  from = std::min(from, to);
+  if (from == to) return 0;
+  std::vector<double> part(values.begin() + long(from), values.begin() + long(to));
+  std::sort(part.begin(), part.end());
+  return part[part.size() / 2];
+}
+
 int Soak(const SimulateOptions& o, std::FILE* out) {
   using Clock = std::chrono::steady_clock;
   const auto begin = Clock::now();
   const auto minutes = [&] { return std::chrono::duration<double>(Clock::now() - begin).count() / 60.0; };
+  constexpr size_t kStyles = std::size(Autoplayer::kStyles);
+  // Memory after a match depends on the match just played (and, under the sanitizers, on how
+  // much freed memory the quarantine holds), so each figure is the median over two rounds of
+  // every autoplayer. The first round is left out: it still grows the allocator's pools.
+  constexpr size_t kWindow = 2 * kStyles;
   MatchRunner runner;
-  int matches = 0;
-  double start = 0, middle = 0, end = 0;
-  while (matches == 0 || minutes() < o.soakMinutes) {
-    Autoplayer player(Autoplayer::kStyles[size_t(matches) % std::size(Autoplayer::kStyles)]);
-    MatchResult r = runner.Run(SetupFor(o, o.seed + uint64_t(matches)), player);
-    ++matches;
-    std::fprintf(out, "soak: match %d (%s) %.0f s, level %.0f, %.1f min in, %.1f MB resident\n", matches,
-                 Autoplayer::Name(Autoplayer::kStyles[size_t(matches - 1) % std::size(Autoplayer::kStyles)]),
-                 r.seconds, double(r.finalLevel), minutes(), ResidentMB());
+  std::vector<double> resident;
+  size_t middleAt = 0;
+  while (resident.size() < kStyles + 2 * kWindow || minutes() < o.soakMinutes) {
+    const Autoplayer::Style style = Autoplayer::kStyles[resident.size() % kStyles];
+    Autoplayer player(style);
+    MatchResult r = runner.Run(SetupFor(o, o.seed + uint64_t(resident.size())), player);
+    resident.push_back(ResidentMB());
+    std::fprintf(out, "soak: match %zu (%s) %.0f s, level %.0f, %.1f min in, %.1f MB resident\n", resident.size(),
+                 Autoplayer::Name(style), r.seconds, double(r.finalLevel), minutes(), resident.back());
     std::fflush(out);
-    // Memory is taken once every autoplayer has played: the first matches still grow the
-    // allocator's pools (and the sanitizer's quarantine of freed memory).
-    if (size_t(matches) == std::size(Autoplayer::kStyles)) start = ResidentMB();
-    if (start > 0 && middle == 0 && minutes() >= o.soakMinutes / 2) middle = ResidentMB();
+    if (middleAt == 0 && minutes() >= o.soakMinutes / 2) middleAt = resident.size();
   }
-  end = ResidentMB();
-  if (start == 0) start = end;
-  if (middle == 0) middle = end;
+  const size_t n = resident.size();
+  if (middleAt == 0 || middleAt < kStyles + kWindow) middleAt = std::min(n, kStyles + kWindow + kWindow / 2);
+  const double start = MedianOf(resident, kStyles, kStyles + kWindow);
+  const double middle = MedianOf(resident, middleAt - kWindow / 2, middleAt + kWindow / 2);
+  const double end = MedianOf(resident, n - kWindow, n);
   const double low = std::min({start, middle, end}), high = std::max({start, middle, end});
   const bool flat = low > 0 && high <= low * 1.10;
-  std::fprintf(out, "soak: %d matches in %.1f min; resident MB after the first round %.1f, middle %.1f, end %.1f: %s\n", matches,
-               minutes(), start, middle, end, flat ? "flat within 10 %" : "NOT flat within 10 %");
+  std::fprintf(out,
+               "soak: %zu matches in %.1f min; resident MB (median of %zu matches) start %.1f, middle %.1f, end "
+               "%.1f: %s\n",
+               n, minutes(), kWindow, start, middle, end, flat ? "flat within 10 %" : "NOT flat within 10 %");
   return flat ? 0 : 1;
 }
 
