@@ -1,5 +1,6 @@
 #include "presentation/Indicator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdsManager.h"
@@ -11,6 +12,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextMetrics.h"
+#include "presentation/Cues.h"
 #include "presentation/SceneBits.h"
 
 namespace rb {
@@ -33,6 +37,16 @@ void Indicator::OnStart() {
   // Off screen until the body says otherwise. A body made in a timed routine is checked for
   // visibility in its first frame, before this start: its report is not thrown away.
   OnVisibleWork(isVisible);
+}
+
+CharacterInfo* Indicator::info() const { return characterInfo.Get(); }
+
+void Indicator::OnEnable() { live_.push_back(this); }
+
+void Indicator::OnDisable() {
+  live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end());
+  if (CharacterInfo* info = characterInfo.Get())
+    if (UiImage* badge = info->dangerBadge.Get()) badge->gameObject()->SetActive(false);
 }
 
 void Indicator::OnVisibleWork(bool v) {
@@ -71,15 +85,36 @@ void Indicator::OnLateUpdate() {
   PlayerStat* player = GameManager::playerStats.Get();
   if (!player) return;
   if (EnemyStat* stat = enemyStat.Get()) {
-    const Color c = player->Level() >= stat->Level() ? kEdible : kBigger;
+    danger_ = Cues::IsDanger(player->Level(), stat->Level());
+    const Color c = Cues::For(danger_);
     if (CharacterInfo* info = characterInfo.Get()) {
       if (Text* t = info->levelTxt.Get()) t->color = c;
       if (Text* t = info->nameTxt.Get()) t->color = c;
-      if (UiImage* arrow = info->indicatorImg.Get()) arrow->color = c;
+      if (UiImage* arrow = info->indicatorImg.Get()) {
+        arrow->color = c;
+        if (const auto& shape = danger_ ? dangerArrow : preyArrow) arrow->sprite = shape;
+      }
     }
+    ShowDanger();
   }
   if (isVisible) return;
   PinToEdge();
+}
+
+// The jaw badge sits just left of the level's digits, whatever their width.
+void Indicator::ShowDanger() {
+  CharacterInfo* info = characterInfo.Get();
+  UiImage* badge = info ? info->dangerBadge.Get() : nullptr;
+  if (!badge) return;
+  const bool show = danger_ && isVisible;
+  if (badge->gameObject()->activeSelf() != show) badge->gameObject()->SetActive(show);
+  if (!show) return;
+  badge->color = Cues::Current().danger;
+  Text* level = info->levelTxt.Get();
+  RectTransform* rect = badge->rectTransform();
+  if (!level || !rect) return;
+  const float digits = TextMetrics::Width(level->text, level->fontSize, level->bold);
+  rect->anchoredPosition.x = -digits / 2 - rect->sizeDelta.x * 0.6f;
 }
 
 void Indicator::PinToEdge() {

@@ -33,6 +33,9 @@ inline constexpr float kMenuPortraitSize = 7.0f;
 inline constexpr float kBodyRadius = 0.42f;
 inline constexpr float kPickupRadius = 0.16f;
 
+// No text in the arena is drawn smaller than this, in window pixels, at any zoom.
+inline constexpr float kMinArenaTextPixels = 13.0f;
+
 // Sorting orders.
 inline constexpr int kBackgroundOrder = -100;
 inline constexpr int kPickupOrder = 0;
