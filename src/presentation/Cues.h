@@ -13,9 +13,9 @@ struct CuePalette {
 class Cues {
  public:
   static constexpr CuePalette kStandard{{0, 1, 0, 1}, {1, 0, 0, 1}};
-  /// Mint and amber: both bright enough for the water behind them, and apart in lightness and
-  /// hue for red-green and blue-yellow colour blindness alike.
-  static constexpr CuePalette kColourSafe{Color::Hex(0x4DFFCC), Color::Hex(0xFFE600)};
+  /// Pale aqua and lemon: both bright enough for the water behind them, and apart in hue for
+  /// red-green and blue-yellow colour blindness alike.
+  static constexpr CuePalette kColourSafe{Color::Hex(0x80FFFF), Color::Hex(0xFFF200)};
 
   /// The "Colour-safe" setting, mirrored from the store by the settings panel.
   static inline bool colourSafe = false;

@@ -190,7 +190,7 @@ void BuildGamePlay(Engine& engine) {
   follow->menuPortraitSize = kMenuPortraitSize;
 
   GameObject* water = Obj("Water");
-  const Vec2 arenaSize{kArenaX.y - kArenaX.x + 60, kArenaY.y - kArenaY.x + 60};
+  const Vec2 arenaSize{kArenaX.y - kArenaX.x + 2 * kWaterBeyondArena, kArenaY.y - kArenaY.x + 2 * kWaterBeyondArena};
   auto* gradient = water->AddComponent<SpriteRenderer>();
   gradient->sprite = Assets::Sprite("bg/gradient");
   gradient->drawSize = arenaSize;

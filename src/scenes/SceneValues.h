@@ -12,8 +12,9 @@ inline constexpr int kBonusLayer = 10;
 // The arena rectangle (world units).
 inline constexpr Vec2 kArenaX{-70, 70};
 inline constexpr Vec2 kArenaY{-45, 45};
-// The player's walls stand this far outside it; the water is drawn 30 units further.
+// The player's walls stand this far outside it; the water is drawn further still.
 inline constexpr float kWallMargin = 3.0f;
+inline constexpr float kWaterBeyondArena = 30.0f;
 
 // Size rule divisor: a fish grows from scale 1.5 at level 200 to its cap 3 at level 800, so
 // the early levels show; the default 0.25 would cap every fish at once.
