@@ -33,9 +33,11 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/ArenaTape.h"
 #include "presentation/CameraFollow.h"
 #include "presentation/CueLayout.h"
 #include "presentation/Indicator.h"
+#include "presentation/ReplayView.h"
 #include "presentation/SceneBits.h"
 #include "presentation/Sound.h"
 #include "presentation/TimedHiding.h"
@@ -254,6 +256,8 @@ void BuildGamePlay(Engine& engine) {
   auto* bossSchedule = bossSpawner->AddComponent<SpawnBoss>();
   bossSchedule->bosses.push_back(&BossTemplate());
   bossSpawner->SetActive(false);
+
+  auto* tape = Obj("ArenaTape")->AddComponent<ArenaTape>();
 
   // ---- game manager
   GameObject* gmObj = Obj("GameManager");
@@ -573,6 +577,21 @@ void BuildGamePlay(Engine& engine) {
   PushButton(c, "NewGame", "New game", Anchor::Bottom, {230, 40}, {200, 76}, Colors::kPrimary, [gm] { gm->NewGame(); });
   gm->levelCompletePanel = endObj;
   orientation->completePanelContent = content;
+  // What ate you: the arena's last seconds again, over the frozen arena.
+  auto* replay = content->gameObject()->AddComponent<ReplayView>();
+  replay->tape = tape;
+  replay->panel = endObj;
+  replay->backdrop = Assets::Sprite("bg/gradient");
+  replay->ring = Assets::Sprite("player_ring");
+  replay->replayBtn = PushButton(c, "Replay", "Replay", Anchor::Center, {200, -125}, {250, 60}, Colors::kAccent,
+                                 [replay] { replay->Play(); }, "", Type::kBody)->gameObject();
+  UiImage* replayBar = Panel(root, "ReplayBar", Anchor::Top, {0, -16}, {640, 72});
+  replay->captionTxt = Label(T(replayBar->rectTransform()), "Caption", "", Type::kLarge, Anchor::Left, {24, 0},
+                             {430, 56}, TextAlign::MiddleLeft, Colors::kText, true);
+  PushButton(T(replayBar->rectTransform()), "Back", "Back", Anchor::Right, {-12, 0}, {150, 56}, Colors::kNeutral,
+             [replay] { replay->Stop(); }, "", Type::kBody);
+  replayBar->gameObject()->SetActive(false);
+  replay->overlay = replayBar->gameObject();
 
   // ---- matchmaking
   RectTransform* mm = dialog("MatchMaking", "Finding opponents", {760, 520});
