@@ -101,6 +101,7 @@ TEST(AppBinary, ExitCodesForUsageAndStorageErrors) {
   EXPECT_EQ(RunBinary({"--bogus"}), 2);
   EXPECT_EQ(RunBinary({"--frames", "x"}), 2);
   EXPECT_EQ(RunBinary({"--help"}), 0);
+  EXPECT_EQ(RunBinary({"--version"}), 0);
   // A data directory that cannot be made (under a regular file).
   std::string file = (dir.path / "plain-file").string();
   { FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }

@@ -86,6 +86,15 @@ bool SdlOffscreen::SavePng(const std::string& path) const {
   return true;
 }
 
+bool SaveImagePng(const Image& image, const std::string& path, std::string* error) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
+                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok && error) *error = IMG_GetError();
+  if (s) SDL_FreeSurface(s);
+  return ok;
+}
+
 bool LoadPng(const std::string& path, Image& out) {
   SDL_Surface* s = IMG_Load(path.c_str());
   if (!s) return false;
