@@ -1,4 +1,5 @@
 // The game binary: command line, data directory and store, device, host start-up.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -82,8 +83,10 @@ int Replay(const rb::Options& o) {
     {
       rb::Player player(rec);
       rb::SdlHostOptions hostOptions;
-      hostOptions.windowWidth = o.windowWidth;
-      hostOptions.windowHeight = o.windowHeight;
+      // The recorded screen, so the replay draws what was seen (the engine keeps the recorded
+      // size whatever the window manager grants).
+      hostOptions.windowWidth = std::max(h.screenWidth, h.screenHeight);
+      hostOptions.windowHeight = std::min(h.screenWidth, h.screenHeight);
       hostOptions.touchFirst = h.touchFirst;
       hostOptions.frameDelta = [&player] { return player.NextDelta(); };
       rb::SdlHost host(hostOptions);
@@ -93,8 +96,24 @@ int Replay(const rb::Options& o) {
       player.Attach(engine);
       rb::InstallGame(engine);
       engine.LoadSceneNow(0);
-      ok = host.Run([&player] { return !player.Done(); });
-      result.actual = rb::ArenaStateHash(engine);
+      // The verdict is given the moment the recording ends; the window stays open on the end
+      // state (its panel and its Replay live) until it is closed.
+      bool told = false;
+      ok = host.Run([&] {
+        if (player.Done() && !told) {
+          told = true;
+          result.actual = rb::ArenaStateHash(engine);
+          result.matched = result.actual == result.expected;
+          if (!result.matched) result.reason = "the replay ended in another state than the recorded run";
+          std::printf("%s\n", rb::ReplayVerdict(result).c_str());
+          std::fflush(stdout);
+        }
+        return true;
+      });
+      if (!told) {
+        std::printf("replay stopped before the end of the recording\n");
+        result.matched = false;
+      }
     }
     if (audio) {
       rb::SetAudioBackend(nullptr);
@@ -102,9 +121,7 @@ int Replay(const rb::Options& o) {
     }
     rb::Analytics::Shared().Shutdown();
     rb::SetCurrentDevice(nullptr);
-    if (!ok) return kExitFailed;
-    result.matched = result.actual == result.expected;
-    if (!result.matched) result.reason = "the replay ended in another state than the recorded run";
+    return ok && result.matched ? 0 : kExitFailed;
   }
   std::printf("%s\n", rb::ReplayVerdict(result).c_str());
   return result.matched ? 0 : kExitFailed;

@@ -19,10 +19,7 @@ void ArenaTape::OnDestroy() {
   if (instance.Get() == this) instance = nullptr;
 }
 
-void ArenaTape::Clear() {
-  head_ = count_ = 0;
-  nextSample_ = 0;
-}
+void ArenaTape::Clear() { head_ = count_ = 0; }
 
 std::shared_ptr<Sprite> ArenaTape::BodySprite(int index) const {
   return index >= 0 && index < int(bodies_.size()) ? bodies_[size_t(index)] : nullptr;
@@ -44,19 +41,14 @@ int16_t ArenaTape::BodyIndex(const std::shared_ptr<Sprite>& sprite) {
   return int16_t(bodies_.size() - 1);
 }
 
-void ArenaTape::OnLateUpdate() {
+void ArenaTape::OnPhysicsStep() {
   PlayerStat* player = GameManager::playerStats.Get();
   const bool shown = player && player->gameObject()->activeInHierarchy() && player->isActiveAndEnabled();
   // A death stops the tape where it happened; coming back (a revive) starts a new one, so the
   // clip is always of the last death alone.
   if (shown && !playerWasShown_) Clear();
   playerWasShown_ = shown;
-  if (!shown) return;
-  const int64_t now = Engine::Get().clock().gameTicks;
-  if (now < nextSample_) return;
-  nextSample_ = (nextSample_ == 0 ? now : nextSample_) + kSampleTicks;
-  if (nextSample_ <= now) nextSample_ = now + kSampleTicks;  // a stall: no catching up
-  Record();
+  if (shown) Record();
 }
 
 void ArenaTape::Record() {
@@ -64,7 +56,7 @@ void ArenaTape::Record() {
   EnemyGenerator* gen = EnemyGenerator::instance.Get();
   if (!cam) return;
   Frame& f = ring_[size_t(head_)];
-  f.gameTicks = Engine::Get().clock().gameTicks;
+  f.gameTicks = Engine::Get().clock().physicsTicks;
   const Rect view = cam->ViewRect();
   f.camera = {view.x + view.w / 2, view.y + view.h / 2};
   f.cameraSize = cam->orthographicSize;

@@ -1,6 +1,7 @@
 #pragma once
 // The last five seconds of the arena around the player, kept so the end panel can show what ate
-// the player. A fixed ring of snapshots taken 50 times a second of game time: each holds the
+// the player. A fixed ring of snapshots taken at every physics step (50 a second of game time,
+// exactly 20 ms apart): each holds the
 // view and every fish near it (where, which way, how big, what level, which body). It only
 // reads the arena, never writes it, and allocates nothing once made.
 #include <array>
@@ -55,7 +56,7 @@ class ArenaTape : public Behaviour {
 
   void OnCreate() override;
   void OnDestroy() override;
-  void OnLateUpdate() override;
+  void OnPhysicsStep() override;
 
  private:
   void Record();
@@ -63,7 +64,6 @@ class ArenaTape : public Behaviour {
 
   std::vector<Frame> ring_;
   int head_ = 0, count_ = 0;
-  int64_t nextSample_ = 0;
   bool playerWasShown_ = false;
   std::vector<std::shared_ptr<Sprite>> bodies_;
 };

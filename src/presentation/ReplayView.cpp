@@ -125,7 +125,7 @@ void ReplayView::Play() {
   SetPanelVisible(false);
   Show(overlay, true);
   playing_ = true;
-  clipTime_ = 0;
+  clipTicks_ = 0;
   ShowAt(0);
 }
 
@@ -138,13 +138,14 @@ void ReplayView::Stop() {
 
 void ReplayView::OnUpdate() {
   if (!playing_) return;
-  // The end panel stops the game clock: the replay runs on real time.
-  clipTime_ += double(Time::unscaledDeltaTime()) * kSpeed;
-  if (clipTime_ > ClipSeconds()) {
+  // The end panel stops the game clock: the replay runs on real time, kept in whole ticks so
+  // the clip lands on its recorded frames.
+  clipTicks_ += int64_t(std::llround(double(Engine::Get().clock().frameRealDelta) * kSpeed));
+  if (clipTicks_ > SecondsToTicks(ClipSeconds())) {
     Stop();
     return;
   }
-  ShowAt(clipTime_);
+  ShowAt(clipTicks_);
 }
 
 Vec2 ReplayView::ToScreenWorld(Vec2 recorded, Vec2 recordedCamera, float recordedSize) const {
@@ -152,13 +153,12 @@ Vec2 ReplayView::ToScreenWorld(Vec2 recorded, Vec2 recordedCamera, float recorde
   return camera_ + (recorded - recordedCamera) * k;
 }
 
-void ReplayView::ShowAt(double t) {
+void ReplayView::ShowAt(int64_t clipTicks) {
   const ArenaTape* tp = tape.Get();
   if (!tp || tp->size() == 0) return;
-  const double at = t / kStepSeconds;
-  const int i0 = std::min(int(at), tp->size() - 1);
+  const int i0 = std::min(int(clipTicks / ArenaTape::kSampleTicks), tp->size() - 1);
   const int i1 = std::min(i0 + 1, tp->size() - 1);
-  const float a = float(at - double(i0));
+  const float a = float(clipTicks % ArenaTape::kSampleTicks) / float(ArenaTape::kSampleTicks);
   const ArenaTape::Frame& f0 = tp->At(i0);
   const ArenaTape::Frame& f1 = tp->At(i1);
   const Vec2 cam = f0.camera + (f1.camera - f0.camera) * a;

@@ -40,7 +40,7 @@ class ReplayView : public Behaviour {
   /// Seconds of the clip (game time as recorded); the replay lasts this divided by kSpeed.
   double ClipSeconds() const;
   /// The clip time being shown, seconds from its first frame.
-  double clipTime() const { return clipTime_; }
+  double clipTime() const { return TicksToSeconds(clipTicks_); }
 
   /// One drawn fish of the replay, for tests and the view itself.
   struct Ghost {
@@ -63,7 +63,7 @@ class ReplayView : public Behaviour {
 
  private:
   void BuildPool();
-  void ShowAt(double t);
+  void ShowAt(int64_t clipTicks);
   void SetPanelVisible(bool visible);
 
   std::vector<Ghost> ghosts_;
@@ -73,7 +73,7 @@ class ReplayView : public Behaviour {
   Vec2 camera_{0, 0};
   float cameraSize_ = 1;
   uint64_t eaterId_ = 0;
-  double clipTime_ = 0;
+  int64_t clipTicks_ = 0;
   bool playing_ = false;
 };
 

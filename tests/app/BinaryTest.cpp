@@ -21,8 +21,9 @@ namespace rb {
 namespace {
 
 // Runs the binary with `args`, without DISPLAY and WAYLAND_DISPLAY, with SDL_AUDIODRIVER=dummy;
-// returns its exit code, or -1 when it had to be killed after `timeoutSeconds`.
-int RunBinary(const std::vector<std::string>& args, int timeoutSeconds = 60) {
+// returns its exit code, or -1 when it had to be killed after `timeoutSeconds`. Its output
+// goes to `outputFile` when given (standard output and errors both), else nowhere.
+int RunBinary(const std::vector<std::string>& args, int timeoutSeconds = 60, const std::string& outputFile = "") {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string s = *e;
@@ -41,7 +42,12 @@ int RunBinary(const std::vector<std::string>& args, int timeoutSeconds = 60) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -106,6 +112,57 @@ TEST(AppBinary, ExitCodesForUsageAndStorageErrors) {
   std::string file = (dir.path / "plain-file").string();
   { FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
   EXPECT_EQ(RunBinary({"--screenshot", (dir.path / "x.png").string(), "--data-dir", file + "/sub"}), 3);
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::string text;
+  if (FILE* f = std::fopen(p.c_str(), "rb")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// A simulated match recorded, then played back with no display: the end states agree and the
+// replay says so. The same file damaged, cut short or from another build is refused, naming why.
+TEST(AppBinary, RecordedSimulationReplaysHeadlessAndBadFilesAreRefused) {
+  TempDir dir;
+  const std::string rec = (dir.path / "match.rec").string();
+  const std::filesystem::path out = dir.path / "out.txt";
+  ASSERT_EQ(RunBinary({"--simulate", "1", "--seed", "9", "--record", rec}, 120, out.string()), 0) << ReadAll(out);
+  EXPECT_NE(ReadAll(out).find("recorded"), std::string::npos);
+  ASSERT_EQ(RunBinary({"--replay", rec}, 120, out.string()), 0) << ReadAll(out);
+  EXPECT_NE(ReadAll(out).find("replay matches the recording"), std::string::npos) << ReadAll(out);
+
+  std::string bytes = ReadAll(rec);
+  ASSERT_GT(bytes.size(), 200u);
+  auto writeAs = [&](const std::string& name, const std::string& content) {
+    const std::string path = (dir.path / name).string();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+    return path;
+  };
+  std::string damaged = bytes;
+  damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5A);
+  std::string otherBuild = bytes;
+  otherBuild[13] = char(otherBuild[13] ^ 0x01);  // a character of the version string
+  const struct {
+    const char* name;
+    std::string content;
+    const char* says;
+  } bad[] = {
+      {"damaged.rec", damaged, "damaged"},
+      {"cut.rec", bytes.substr(0, bytes.size() * 2 / 3), "cut short"},
+      {"other.rec", otherBuild, "not by this reefbite"},
+      {"text.rec", "hello", "not a Reefbite recording"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(RunBinary({"--replay", writeAs(b.name, b.content)}, 60, out.string()), 4);
+    EXPECT_NE(ReadAll(out).find(b.says), std::string::npos) << ReadAll(out);
+  }
 }
 
 }  // namespace
