@@ -128,10 +128,19 @@ void CueLayout::LayOutArrows(const Camera& cam, Vec2 player) {
     if (a.danger != b.danger) return a.danger;
     return a.distance < b.distance;
   });
+  // Down each edge in that order: an arrow is drawn while the edge has room and it does not
+  // cover one already drawn (two fish in one direction read as one arrow anyway).
+  placed_.clear();
   int onEdge = 0;
   for (size_t i = 0; i < arrows_.size(); ++i) {
-    onEdge = (i > 0 && arrows_[i].edge == arrows_[i - 1].edge) ? onEdge + 1 : 0;
-    arrows_[i].image->SetEnabled(onEdge < kPerEdge);
+    if (i > 0 && arrows_[i].edge != arrows_[i - 1].edge) onEdge = 0;
+    bool draw = onEdge < kPerEdge;
+    for (const Rect& other : placed_)
+      if (draw && Overlap(arrows_[i].box, other)) draw = false;
+    arrows_[i].image->SetEnabled(draw);
+    if (!draw) continue;
+    ++onEdge;
+    placed_.push_back(arrows_[i].box);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the arena's cues readable when many fish are about: at most `kPerEdge` arrows on each
-// edge of the view (dangers first, then the nearest), none drawn over a HUD widget or over a
-// fish in view, and name tags that would overlap stacked above each other, or faded where
+// edge of the view (dangers first, then the nearest), none drawn over a HUD widget, over a fish
+// in view or over another arrow, and name tags that would overlap stacked above each other, or faded where
 // stacking cannot clear them.
 #include <vector>
 

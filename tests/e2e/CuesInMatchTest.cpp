@@ -1,5 +1,5 @@
 // The cues of a real match, landscape and portrait, with each palette: at most four arrows on
-// an edge, none over the HUD or over a fish in view, tags at full strength never overlapping,
+// an edge, none over the HUD, over a fish in view or over each other, tags at full strength never overlapping,
 // and no text in the arena under 12 pixels.
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST_P(CuesInMatch, ArrowsAndTagsStayClearAndTextsReadable) {
       if (ind->visible()) fish.push_back(CueLayout::FishScreenRect(*cam, *ind->fish()));
 
     std::array<int, 4> perEdge{};
-    std::vector<Rect> tags;
+    std::vector<Rect> tags, arrows;
     for (Indicator* ind : Indicator::Live()) {
       CharacterInfo* info = ind->info();
       ASSERT_TRUE(info);
@@ -91,6 +91,8 @@ TEST_P(CuesInMatch, ArrowsAndTagsStayClearAndTextsReadable) {
         const Rect box = CueLayout::ArrowScreenRect(*cam, *arrow);
         for (const Rect& b : blockers) EXPECT_FALSE(CueLayout::Overlap(box, b)) << "arrow over the HUD";
         for (const Rect& f : fish) EXPECT_FALSE(CueLayout::Overlap(box, f)) << "arrow over a fish in view";
+        for (const Rect& a : arrows) EXPECT_FALSE(CueLayout::Overlap(box, a)) << "arrows overlap";
+        arrows.push_back(box);
         EXPECT_EQ(arrow->color, Cues::For(danger));
       }
       if (ind->visible()) {
