@@ -1,5 +1,6 @@
 #include "app/Recording.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -509,26 +510,32 @@ ReplayResult ReplayHeadless(const Recording& recording) {
   return result;
 }
 
-Recording RecordHeadlessMatch(uint64_t seed, int64_t memoryMB, double maxSeconds) {
+Recording RecordHeadlessMatch(const SimulatedMatch& match) {
   constexpr double kFrame = 1.0 / 60.0;
   FakeDevice device;
-  device.SetTotalMemoryMB(memoryMB);
+  device.SetTotalMemoryMB(match.memoryMB);
   device.SetReachability(NetworkReachability::NotReachable);
   Device* before = &CurrentDevice();
   SetCurrentDevice(&device);
   MemoryStore store;
+  if (match.portrait) store.SetInt(Keys::isPortrait, 1);
   Recording out;
   {
     HeadlessHost host;
     Engine& engine = host.engine();
     engine.SetStore(&store);
+    const int longSide = std::max(match.screenWidth, match.screenHeight);
+    const int shortSide = std::min(match.screenWidth, match.screenHeight);
+    engine.SetScreenSize(match.portrait ? shortSide : longSide, match.portrait ? longSide : shortSide);
     RecordingHeader header;
-    header.seed = seed;
+    header.seed = match.seed;
     header.totalMemoryMB = device.TotalMemoryMB();
     header.availableMemoryBytes = device.AvailableMemoryBytes();
     header.online = false;
     header.simulated = true;
     header.store = SnapshotStore(store);
+    header.screenWidth = engine.screenWidth();
+    header.screenHeight = engine.screenHeight();
     PrepareEngine(engine, header);
     Recorder recorder;
     recorder.Begin(engine, header);
@@ -539,7 +546,7 @@ Recording RecordHeadlessMatch(uint64_t seed, int64_t memoryMB, double maxSeconds
     if (GameManager* gm = GameManager::instance.Get()) {
       recorder.MarkEvent(RecordedFrame::kPlay);
       gm->Play();
-      const int64_t frames = int64_t(maxSeconds * 60);
+      const int64_t frames = int64_t(match.maxSeconds * 60);
       for (int64_t frame = 0; frame < frames && !Shown(gm->levelCompletePanel); ++frame) {
         // A wandering player: a slow turn that changes its mind every few seconds.
         const float t = float(frame) / 60.0f;

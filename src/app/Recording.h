@@ -122,8 +122,16 @@ struct ReplayResult {
 ReplayResult ReplayHeadless(const Recording& recording);
 /// Records one simulated match headless, as fast as the machine allows: a fresh install on a
 /// device of `memoryMB`, no network, Play pressed, a scripted player wandering the arena, until
-/// the end panel shows (or `maxSeconds` of game time).
-Recording RecordHeadlessMatch(uint64_t seed, int64_t memoryMB = 4096, double maxSeconds = 300);
+/// the end panel shows (or `maxSeconds` of game time after Play).
+struct SimulatedMatch {
+  uint64_t seed = 1;
+  int64_t memoryMB = 4096;
+  double maxSeconds = 300;
+  /// The screen the match is played on (portrait: stored as the setting, the screen turned).
+  int screenWidth = 1280, screenHeight = 720;
+  bool portrait = false;
+};
+Recording RecordHeadlessMatch(const SimulatedMatch& match);
 /// The line a finished replay prints.
 std::string ReplayVerdict(const ReplayResult& result);
 

@@ -51,7 +51,13 @@ bool WriteRecording(const rb::Recording& rec, const std::string& path) {
 
 // --simulate N --record FILE: one simulated match, recorded.
 int RecordSimulation(const rb::Options& o) {
-  const rb::Recording rec = rb::RecordHeadlessMatch(o.seed.value_or(1), o.memoryMB > 0 ? o.memoryMB : 4096);
+  rb::SimulatedMatch match;
+  match.seed = o.seed.value_or(1);
+  if (o.memoryMB > 0) match.memoryMB = o.memoryMB;
+  match.screenWidth = o.windowWidth;
+  match.screenHeight = o.windowHeight;
+  match.portrait = o.portrait;
+  const rb::Recording rec = rb::RecordHeadlessMatch(match);
   return WriteRecording(rec, o.record) ? 0 : kExitFailed;
 }
 

@@ -96,14 +96,16 @@ void ReplayView::BuildPool() {
   back->SetActive(false);
 }
 
-void ReplayView::SetPanelVisible(bool visible) {
-  GameObject* p = panel.Get();
-  if (!p) return;
-  CanvasGroup* group = p->GetComponent<CanvasGroup>();
-  if (!group) group = p->AddComponent<CanvasGroup>();
-  group->alpha = visible ? 1.0f : 0.0f;
-  group->interactable = visible;
-  group->blocksRaycasts = visible;
+void ReplayView::SetHiddenVisible(bool visible) {
+  for (const Ref<GameObject>& ref : hideDuring) {
+    GameObject* o = ref.Get();
+    if (!o) continue;
+    CanvasGroup* group = o->GetComponent<CanvasGroup>();
+    if (!group) group = o->AddComponent<CanvasGroup>();
+    group->alpha = visible ? 1.0f : 0.0f;
+    group->interactable = visible;
+    group->blocksRaycasts = visible;
+  }
 }
 
 void ReplayView::Play() {
@@ -120,9 +122,14 @@ void ReplayView::Play() {
     back->GetComponent<SpriteRenderer>()->drawSize = {view.w * 1.1f, view.h * 1.1f};
     back->SetActive(true);
   }
+  if (Text* level = eaterLevel_.Get()) {
+    level->fontSize = kLevelPixels * cam->UnitsPerPixel();
+    if (auto* rect = eaterTag_->GetComponent<RectTransform>()) rect->sizeDelta = {level->fontSize * 8, level->fontSize * 1.4f};
+    level->outlineWidth = level->fontSize * 0.1f;
+  }
   if (Stats* eater = GameManager::playerStats ? GameManager::playerStats->lastEnemy.Get() : nullptr)
     if (Text* caption = captionTxt.Get()) caption->text = "What ate you: " + eater->playerName;
-  SetPanelVisible(false);
+  SetHiddenVisible(false);
   Show(overlay, true);
   playing_ = true;
   clipTicks_ = 0;
@@ -133,7 +140,7 @@ void ReplayView::Stop() {
   playing_ = false;
   if (GameObject* back = backdropObj_.Get()) back->SetActive(false);
   Show(overlay, false);
-  SetPanelVisible(true);
+  SetHiddenVisible(true);
 }
 
 void ReplayView::OnUpdate() {
@@ -196,12 +203,14 @@ void ReplayView::ShowAt(int64_t clipTicks) {
     }
     if (eater) {
       eaterShown = true;
-      if (Text* label = eaterLevel_.Get()) {
+      Text* label = eaterLevel_.Get();
+      if (label) {
         label->text = Stats::WholeLevelText(level);
         label->color = Cues::Current().danger;
       }
       if (GameObject* tag = eaterTag_.Get())
-        tag->transform().SetPosition(root->transform().position() + Vec2{0, 0.95f * scale});
+        tag->transform().SetPosition(root->transform().position() +
+                                     Vec2{0, 0.95f * scale + (label ? label->fontSize : 0)});
     }
   }
   if (GameObject* tag = eaterTag_.Get(); tag && tag->activeSelf() != eaterShown) tag->SetActive(eaterShown);

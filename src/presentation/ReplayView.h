@@ -20,11 +20,14 @@ class ReplayView : public Behaviour {
  public:
   static constexpr float kSpeed = 0.5f;
   static constexpr int kOrder = 200;  ///< above every sprite and tag of the arena
+  /// The eater's level is drawn this many window pixels tall whatever the zoom.
+  static constexpr float kLevelPixels = 22;
 
   // Scene values.
   Ref<ArenaTape> tape;
-  /// The end panel (its CanvasGroup hides it while the replay runs) and the Replay button.
-  Ref<GameObject> panel;
+  /// The end panel and the HUD: their CanvasGroups hide them while the replay runs (no hooks
+  /// run, so nothing is booked again when they come back).
+  std::vector<Ref<GameObject>> hideDuring;
   Ref<GameObject> replayBtn;
   /// Shown during the replay: a caption bar with a Back button.
   Ref<GameObject> overlay;
@@ -64,7 +67,7 @@ class ReplayView : public Behaviour {
  private:
   void BuildPool();
   void ShowAt(int64_t clipTicks);
-  void SetPanelVisible(bool visible);
+  void SetHiddenVisible(bool visible);
 
   std::vector<Ghost> ghosts_;
   Ref<GameObject> backdropObj_;

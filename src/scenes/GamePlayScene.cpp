@@ -580,14 +580,14 @@ void BuildGamePlay(Engine& engine) {
   // What ate you: the arena's last seconds again, over the frozen arena.
   auto* replay = content->gameObject()->AddComponent<ReplayView>();
   replay->tape = tape;
-  replay->panel = endObj;
+  replay->hideDuring = {endObj, hud->gameObject(), clockBox->gameObject()};
   replay->backdrop = Assets::Sprite("bg/gradient");
   replay->ring = Assets::Sprite("player_ring");
   replay->replayBtn = PushButton(c, "Replay", "Replay", Anchor::Center, {200, -125}, {250, 60}, Colors::kAccent,
                                  [replay] { replay->Play(); }, "", Type::kBody)->gameObject();
   UiImage* replayBar = Panel(root, "ReplayBar", Anchor::Top, {0, -16}, {640, 72});
-  replay->captionTxt = Label(T(replayBar->rectTransform()), "Caption", "", Type::kLarge, Anchor::Left, {24, 0},
-                             {430, 56}, TextAlign::MiddleLeft, Colors::kText, true);
+  replay->captionTxt = Label(T(replayBar->rectTransform()), "Caption", "", Type::kBody, Anchor::Left, {24, 0},
+                             {440, 56}, TextAlign::MiddleLeft, Colors::kText, true);
   PushButton(T(replayBar->rectTransform()), "Back", "Back", Anchor::Right, {-12, 0}, {150, 56}, Colors::kNeutral,
              [replay] { replay->Stop(); }, "", Type::kBody);
   replayBar->gameObject()->SetActive(false);

@@ -13,7 +13,10 @@ namespace {
 const Recording& ShortMatch() {
   static const Recording rec = [] {
     test::ResetGameStatics();
-    return RecordHeadlessMatch(21, 4096, 25);
+    SimulatedMatch match;
+    match.seed = 21;
+    match.maxSeconds = 25;
+    return RecordHeadlessMatch(match);
   }();
   return rec;
 }
@@ -30,6 +33,21 @@ TEST(Recording, ASimulatedMatchReplaysToTheSameEndState) {
   EXPECT_TRUE(again.matched) << again.reason;
   EXPECT_EQ(again.actual, rec.endHash);
   EXPECT_NE(ReplayVerdict(again).find("matches"), std::string::npos);
+
+  // A portrait match on a phone-sized screen: the screen and the stored setting come along.
+  test::ResetGameStatics();
+  SimulatedMatch tall;
+  tall.seed = 5;
+  tall.maxSeconds = 10;
+  tall.screenWidth = 1280;
+  tall.screenHeight = 720;
+  tall.portrait = true;
+  const Recording portrait = RecordHeadlessMatch(tall);
+  EXPECT_EQ(portrait.header.screenWidth, 720);
+  EXPECT_EQ(portrait.header.screenHeight, 1280);
+  test::ResetGameStatics();
+  const ReplayResult played = ReplayHeadless(portrait);
+  EXPECT_TRUE(played.matched) << played.reason;
 }
 
 // The end hash is not blind: one frame steered the other way, or one other seed, ends in

@@ -12,6 +12,7 @@
 #include "fish/EnemyStat.h"
 #include "fish/PlayerStat.h"
 #include "platform/physics/Colliders.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -98,6 +99,8 @@ int PlayAndCheck(MenuRun& run, ReplayView& view, uint64_t eaterId) {
         }
         EXPECT_TRUE(view.eaterLevel()->gameObject()->activeInHierarchy());
         EXPECT_EQ(view.eaterLevel()->text, Stats::WholeLevelText(fish.level));
+        const Camera* cam = Camera::main();
+        EXPECT_GE(view.eaterLevel()->fontSize / cam->UnitsPerPixel(), 12.0f) << "the eater's level is readable";
       }
     }
     ++checked;
@@ -134,6 +137,7 @@ TEST(DeathReplay, ReplayShowsTheRecordedFramesAndReturnsToThePanel) {
   Click(run, view->replayBtn);
   ASSERT_TRUE(view->playing());
   EXPECT_EQ(run.gm().levelCompletePanel->GetComponent<CanvasGroup>()->alpha, 0.0f);
+  EXPECT_EQ(run.gm().hudPanel->GetComponent<CanvasGroup>()->alpha, 0.0f) << "the HUD makes way too";
   EXPECT_TRUE(Shown(view->overlay));
   const double began = run.RealNow();
   EXPECT_GT(PlayAndCheck(run, *view, eaterId), ArenaTape::kFrames * 9 / 10);
@@ -143,6 +147,7 @@ TEST(DeathReplay, ReplayShowsTheRecordedFramesAndReturnsToThePanel) {
   EXPECT_FALSE(view->playing());
   EXPECT_TRUE(Shown(run.gm().levelCompletePanel));
   EXPECT_EQ(run.gm().levelCompletePanel->GetComponent<CanvasGroup>()->alpha, 1.0f);
+  EXPECT_EQ(run.gm().hudPanel->GetComponent<CanvasGroup>()->alpha, 1.0f);
   EXPECT_FALSE(Shown(view->overlay));
   for (const ReplayView::Ghost& g : view->ghosts()) EXPECT_FALSE(g.root->activeInHierarchy());
   EXPECT_EQ(run.store.GetInt(Keys::coins), coins);
