@@ -72,11 +72,18 @@ void Indicator::ApplyScale() {
     transform().SetLocalScale(orgScale);
     return;
   }
-  // Off screen the arrow keeps one size in the world however large the fish has grown.
+  // Off screen the arrow keeps one size in the world however large the fish has grown, and
+  // never shrinks under its least size on screen.
   Vec2 rootScale{1, 1};
   if (GameObject* root = target.Get()) rootScale = root->transform().localScale();
   if (rootScale.x == 0 || rootScale.y == 0) return;
-  transform().SetLocalScale({orgScale.x / rootScale.x, orgScale.y / rootScale.y});
+  float grow = 1;
+  if (const Camera* cam = MinimapCam.Get(); cam && minArrowPixels > 0 && orgScale.y > 0)
+    if (CharacterInfo* info = characterInfo.Get())
+      if (UiImage* arrow = info->indicatorImg.Get())
+        if (const RectTransform* rect = arrow->rectTransform(); rect && rect->sizeDelta.y > 0)
+          grow = std::max(1.0f, minArrowPixels * cam->UnitsPerPixel() / (rect->sizeDelta.y * orgScale.y));
+  transform().SetLocalScale({orgScale.x * grow / rootScale.x, orgScale.y * grow / rootScale.y});
 }
 
 void Indicator::OnLateUpdate() {

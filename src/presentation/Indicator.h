@@ -23,8 +23,10 @@ class Indicator : public Behaviour {
   static constexpr Color kEdible{0, 1, 0, 1};
   static constexpr Color kBigger{1, 0, 0, 1};
 
-  // Scene values: the arrow's two shapes (none keeps the scene's picture).
+  // Scene values: the arrow's two shapes (none keeps the scene's picture), and the least size
+  // in window pixels the arrow keeps when the camera zooms far out (0: none).
   std::shared_ptr<Sprite> preyArrow, dangerArrow;
+  float minArrowPixels = 0;
   /// Viewport share the arrow keeps from an edge the bot lies beyond.
   static constexpr float kEdgeInset = 0.02f;
 

@@ -108,6 +108,7 @@ CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
     auto* indicator = tag->gameObject()->AddComponent<Indicator>();
     indicator->preyArrow = Assets::Sprite("ui/indicator_prey");
     indicator->dangerArrow = Assets::Sprite("ui/indicator_danger");
+    indicator->minArrowPixels = kMinArrowPixels;
   }
   return info;
 }

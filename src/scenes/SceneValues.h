@@ -36,6 +36,8 @@ inline constexpr float kPickupRadius = 0.16f;
 
 // No text in the arena is drawn smaller than this, in window pixels, at any zoom.
 inline constexpr float kMinArenaTextPixels = 13.0f;
+// Nor an off-screen arrow smaller than this.
+inline constexpr float kMinArrowPixels = 30.0f;
 
 // Sorting orders.
 inline constexpr int kBackgroundOrder = -100;

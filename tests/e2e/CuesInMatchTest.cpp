@@ -89,6 +89,7 @@ TEST_P(CuesInMatch, ArrowsAndTagsStayClearAndTextsReadable) {
         EXPECT_TRUE(vp.x < 0 || vp.x > 1 || vp.y < 0 || vp.y > 1) << "an arrow for a fish in view";
         ++perEdge[size_t(CueLayout::EdgeOf(vp))];
         const Rect box = CueLayout::ArrowScreenRect(*cam, *arrow);
+        EXPECT_GE(box.h, 29.0f) << "an arrow too small to read";
         for (const Rect& b : blockers) EXPECT_FALSE(CueLayout::Overlap(box, b)) << "arrow over the HUD";
         for (const Rect& f : fish) EXPECT_FALSE(CueLayout::Overlap(box, f)) << "arrow over a fish in view";
         for (const Rect& a : arrows) EXPECT_FALSE(CueLayout::Overlap(box, a)) << "arrows overlap";
