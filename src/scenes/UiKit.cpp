@@ -1,11 +1,15 @@
 #include "scenes/UiKit.h"
 
+#include "art/sprites/Canvas.h"
+#include "art/sprites/GameArt.h"
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/TimedHiding.h"
 #include "scenes/Assets.h"
 
 namespace rb::ui {
@@ -55,6 +59,18 @@ UiImage* Panel(Transform& parent, const std::string& name, Anchor anchor, Vec2 p
   return img;
 }
 
+Text* Notice(Transform& parent, const std::string& name, const std::string& text, Anchor anchor, Vec2 position,
+             float width, float seconds) {
+  UiImage* pill = Panel(parent, name, anchor, position, {width, 64}, Color{0.02f, 0.06f, 0.16f, 0.92f});
+  pill->raycastTarget = false;  // a notice never stands between the player and a button
+  Text* label = Label(T(pill->rectTransform()), "Text", text, Type::kLarge, Anchor::Stretch, {0, 0}, {-32, 0},
+                      TextAlign::MiddleCenter, Colors::kGold, true);
+  label->wrap = false;  // one line, as a notice should be
+  pill->gameObject()->AddComponent<TurnOff>()->time = seconds;
+  pill->gameObject()->SetActive(false);
+  return label;
+}
+
 UiImage* Picture(Transform& parent, const std::string& name, const std::string& sprite, Anchor anchor, Vec2 position,
                  Vec2 size, Color color) {
   RectTransform* rt = Box(parent, name, anchor, position, size);
@@ -63,6 +79,24 @@ UiImage* Picture(Transform& parent, const std::string& name, const std::string& 
   img->preserveAspect = !sprite.empty();
   img->color = color;
   img->raycastTarget = false;
+  return img;
+}
+
+UiImage* Bar(Transform& parent, const std::string& name, Anchor anchor, Vec2 position, Vec2 size, Color color) {
+  SpriteLibrary& lib = Assets::Sprites();
+  if (!lib.Has("ui/bar")) {
+    // Drawn at twice the size it shows at, so its ends stay smooth on a large screen.
+    art::Canvas c(64, 32);
+    c.Fill(art::shape::RoundRect(0, 0, 64, 32, 16), Color::White());
+    Sprite s = art::ToSprite(c, art::kUiPixelsPerUnit);
+    for (float& b : s.border) b = 16;
+    lib.Add("ui/bar", s);
+  }
+  UiImage* img = Picture(parent, name, "", anchor, position, size, color);
+  img->sprite = Assets::Sprite("ui/bar");
+  img->type = ImageType::Sliced;
+  img->preserveAspect = false;
+  img->pixelsPerUnitMultiplier = 0.5f;
   return img;
 }
 

@@ -35,6 +35,8 @@ UiImage* Panel(Transform& parent, const std::string& name, Anchor anchor, Vec2 p
 /// An image of a library sprite (no sprite name: a solid colour).
 UiImage* Picture(Transform& parent, const std::string& name, const std::string& sprite, Anchor anchor, Vec2 position,
                  Vec2 size, Color color = Color::White());
+/// A pill-shaped bar (a meter's track or its fill): round ends, no press taken.
+UiImage* Bar(Transform& parent, const std::string& name, Anchor anchor, Vec2 position, Vec2 size, Color color);
 /// A label with an outline for readability over water.
 Text* Label(Transform& parent, const std::string& name, const std::string& text, float size, Anchor anchor,
             Vec2 position, Vec2 box, TextAlign align = TextAlign::MiddleCenter, Color color = Color::White(),
@@ -46,6 +48,10 @@ Button* PushButton(Transform& parent, const std::string& name, const std::string
 /// A round icon button.
 Button* IconButton(Transform& parent, const std::string& name, const std::string& icon, Anchor anchor, Vec2 position,
                    float diameter, Color color, std::function<void()> onClick);
+/// A short notice: a dark pill with a label, taking no presses, hidden until shown and hiding
+/// itself `seconds` real seconds later. Returns the label; the pill is its parent.
+Text* Notice(Transform& parent, const std::string& name, const std::string& text, Anchor anchor, Vec2 position,
+             float width, float seconds);
 /// A full-screen screen-space canvas root; `sortingOrder` orders canvases.
 RectTransform* ScreenCanvas(const std::string& name, int sortingOrder, Transform* parent = nullptr);
 

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +102,17 @@ TEST(AppBinary, PortraitScreenshotIsTall) {
   ASSERT_TRUE(LoadPng(png, img));
   EXPECT_EQ(img.width, 360);
   EXPECT_EQ(img.height, 640);
+}
+
+// A screenshot that cannot be written (a full disk) fails the run and says why in the log.
+TEST(AppBinary, UnwritableScreenshotExitsOneWithTheReason) {
+  TempDir dir;
+  const std::filesystem::path data = dir.path / "data";
+  EXPECT_EQ(RunBinary({"--screenshot", "/dev/full", "--frames", "2", "--data-dir", data.string()}), 1);
+  std::ifstream in(data / "reefbite.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("cannot write /dev/full (No space left on device)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("written"), std::string::npos) << log;
 }
 
 TEST(AppBinary, ExitCodesForUsageAndStorageErrors) {
