@@ -98,6 +98,26 @@ void CueLayout::OnLateUpdate() {
   SetEnabled(true);
 }
 
+// The arrow's centre is pinned a little in from the edge, and an arrow grown to stay readable
+// would hang over it: the picture moves in (its panel keeps the pinned place).
+Rect CueLayout::KeepOnScreen(const Camera& cam, UiImage& arrow) {
+  arrow.transform().SetLocalPosition({0, 0});
+  Rect box = ArrowScreenRect(cam, arrow);
+  const Engine& engine = Engine::Get();
+  const float w = float(engine.screenWidth()), h = float(engine.screenHeight());
+  const float dx = box.x < 0 ? -box.x : (box.x + box.w > w ? w - box.x - box.w : 0);
+  const float dy = box.y < 0 ? -box.y : (box.y + box.h > h ? h - box.y - box.h : 0);
+  if (dx == 0 && dy == 0) return box;
+  const Transform* panel = arrow.transform().parent();
+  const Vec2 scale = panel ? panel->lossyScale() : Vec2{1, 1};
+  if (scale.x == 0 || scale.y == 0) return box;
+  const float units = cam.UnitsPerPixel();
+  arrow.transform().SetLocalPosition({dx * units / scale.x, -dy * units / scale.y});
+  box.x += dx;
+  box.y += dy;
+  return box;
+}
+
 bool CueLayout::OverHudOrFish(const Rect& box) const {
   for (const Rect& b : blockers_)
     if (Overlap(box, b)) return true;
@@ -113,7 +133,7 @@ void CueLayout::LayOutArrows(const Camera& cam, Vec2 player) {
     UiImage* image = info ? info->indicatorImg.Get() : nullptr;
     if (!image || !fish || !image->gameObject()->activeInHierarchy()) continue;
     const Vec2 pos = fish->transform().position();
-    const Rect box = ArrowScreenRect(cam, *image);
+    const Rect box = KeepOnScreen(cam, *image);
     // A fish whose root is still in view is not away: its arrow would point at itself.
     const Vec2 vp = cam.WorldToViewportPoint(pos);
     const bool inView = vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;

@@ -58,6 +58,7 @@ class CueLayout : public Behaviour {
   void LayOutArrows(const Camera& cam, Vec2 player);
   void LayOutTags(const Camera& cam, Vec2 player);
   bool OverHudOrFish(const Rect& box) const;
+  static Rect KeepOnScreen(const Camera& cam, UiImage& arrow);
 
   // Reused every frame, so the layout allocates nothing once the arena is populated.
   std::vector<Arrow> arrows_;
