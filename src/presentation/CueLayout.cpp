@@ -49,7 +49,9 @@ Rect CueLayout::ArrowScreenRect(const Camera& cam, const UiImage& arrow) {
   const Vec2 size = rt ? rt->sizeDelta : Vec2{1, 1};
   const Vec2 scale = arrow.transform().lossyScale();
   const Vec2 half{std::fabs(size.x * scale.x) * pixelsPerUnit / 2, std::fabs(size.y * scale.y) * pixelsPerUnit / 2};
-  return Around(cam.WorldToScreenPoint(arrow.transform().position()), half);
+  // Where the last layout pass drew it (its own offset included), unturned.
+  const Vec2 center = rt && rt->laidOut() ? rt->ScreenCenter() : cam.WorldToScreenPoint(arrow.transform().position());
+  return Around(center, half);
 }
 
 Rect CueLayout::TagScreenRect(const Camera& cam, const CharacterInfo& tag) {
@@ -101,18 +103,22 @@ void CueLayout::OnLateUpdate() {
 // The arrow's centre is pinned a little in from the edge, and an arrow grown to stay readable
 // would hang over it: the picture moves in (its panel keeps the pinned place).
 Rect CueLayout::KeepOnScreen(const Camera& cam, UiImage& arrow) {
-  arrow.transform().SetLocalPosition({0, 0});
-  Rect box = ArrowScreenRect(cam, arrow);
+  RectTransform* rect = arrow.rectTransform();
+  const Transform* panel = arrow.transform().parent();
+  if (!rect || !panel) return ArrowScreenRect(cam, arrow);
+  // Measured from the panel, where the picture sits unmoved: the picture's own place is the
+  // last layout pass's.
+  const float units = cam.UnitsPerPixel();
+  const Vec2 scale = panel->lossyScale();
+  const Vec2 half{std::fabs(rect->sizeDelta.x * scale.x) / units / 2, std::fabs(rect->sizeDelta.y * scale.y) / units / 2};
+  Rect box = Around(cam.WorldToScreenPoint(panel->position()), half);
   const Engine& engine = Engine::Get();
   const float w = float(engine.screenWidth()), h = float(engine.screenHeight());
   const float dx = box.x < 0 ? -box.x : (box.x + box.w > w ? w - box.x - box.w : 0);
   const float dy = box.y < 0 ? -box.y : (box.y + box.h > h ? h - box.y - box.h : 0);
-  if (dx == 0 && dy == 0) return box;
-  const Transform* panel = arrow.transform().parent();
-  const Vec2 scale = panel ? panel->lossyScale() : Vec2{1, 1};
-  if (scale.x == 0 || scale.y == 0) return box;
-  const float units = cam.UnitsPerPixel();
-  arrow.transform().SetLocalPosition({dx * units / scale.x, -dy * units / scale.y});
+  Vec2 shift{0, 0};
+  if (scale.x != 0 && scale.y != 0) shift = {dx * units / scale.x, -dy * units / scale.y};
+  rect->anchoredPosition = shift;
   box.x += dx;
   box.y += dy;
   return box;

@@ -32,7 +32,8 @@ class CueLayout : public Behaviour {
   static Edge EdgeOf(Vec2 vp);
   /// A fish's rough box on screen: window pixels, top-left corner, from its root.
   static Rect FishScreenRect(const Camera& cam, const GameObject& fish);
-  /// An arrow's box on screen, or a tag's labels' box, window pixels, top-left corner.
+  /// An arrow's box on screen as last laid out (unturned), or a tag's labels' box, window
+  /// pixels, top-left corner.
   static Rect ArrowScreenRect(const Camera& cam, const UiImage& arrow);
   static Rect TagScreenRect(const Camera& cam, const CharacterInfo& tag);
   static bool Overlap(const Rect& a, const Rect& b);

@@ -92,7 +92,7 @@ TEST_P(CuesInMatch, ArrowsAndTagsStayClearAndTextsReadable) {
         EXPECT_GE(box.h, 29.0f) << "an arrow too small to read";
         EXPECT_TRUE(box.x >= -0.5f && box.y >= -0.5f && box.x + box.w <= float(s.width) + 0.5f &&
                     box.y + box.h <= float(s.height) + 0.5f)
-            << "an arrow hanging off the screen";
+            << "an arrow hanging off the screen: " << box.x << "," << box.y << " " << box.w << "x" << box.h;
         for (const Rect& b : blockers) EXPECT_FALSE(CueLayout::Overlap(box, b)) << "arrow over the HUD";
         for (const Rect& f : fish) EXPECT_FALSE(CueLayout::Overlap(box, f)) << "arrow over a fish in view";
         for (const Rect& a : arrows) EXPECT_FALSE(CueLayout::Overlap(box, a)) << "arrows overlap";
