@@ -7,6 +7,7 @@
 #include "common/Keys.h"
 #include "common/Prefs.h"
 #include "common/SceneRefs.h"
+#include "common/StoredCounter.h"
 #include "fish/PlayerController.h"
 #include "fish/PlayerStat.h"
 #include "match/OrientationManager.h"
@@ -216,7 +217,7 @@ Routine GameManager::LevelCompleteDelay() {
   KeyValueStore& prefs = Prefs();
   if (prefs.GetInt(Keys::PowerUp3x) == 1) prefs.SetInt(Keys::PowerUp3x, 0);
   Show(IOTIMER, false);
-  ++gameLevel;
+  gameLevel = SaturatedSum(gameLevel, 1);
   if (InAppReviewManager* review = InAppReviewManager::instance.Get();
       review && gameLevel > 2 && prefs.GetInt(Keys::ReviewShown) == 0)
     review->RequestInAppReview();
@@ -340,7 +341,7 @@ void GameManager::DisableUpgradeParticles() {
   GetPlayerData();
 }
 
-void GameManager::updatetime() { SetText(playtime, std::to_string(Prefs().GetInt(Keys::IOTime) + 90) + " sec"); }
+void GameManager::updatetime() { SetText(playtime, std::to_string(SaturatedSum(Prefs().GetInt(Keys::IOTime), 90)) + " sec"); }
 
 void GameManager::IOPower3X() {
   Prefs().SetInt(Keys::PowerUp3x, 1);
@@ -353,12 +354,8 @@ void GameManager::EndlessLevel() {
 }
 
 static void AddToBalance(const char* key, int value, const Ref<Text>& label) {
-  KeyValueStore& prefs = Prefs();
-  int64_t sum = int64_t(prefs.GetInt(key)) + value;
-  // Never below 0, and never past what the store's 32-bit integer holds.
-  int stored = int(sum < 0 ? 0 : (sum > INT32_MAX ? INT32_MAX : sum));
-  prefs.SetInt(key, stored);
-  SetText(label, std::to_string(prefs.GetInt(key)));
+  // Never below 0.
+  SetText(label, std::to_string(AddToStored(Prefs(), key, value, 0)));
 }
 
 void GameManager::SetCoins(int value) { AddToBalance(Keys::coins, value, coinsTxt); }

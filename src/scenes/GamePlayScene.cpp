@@ -41,6 +41,7 @@
 #include "presentation/SceneBits.h"
 #include "presentation/Sound.h"
 #include "presentation/TimedHiding.h"
+#include "presentation/UnsavedNotice.h"
 #include "scenes/Assets.h"
 #include "scenes/CollectionScene.h"
 #include "scenes/SceneValues.h"
@@ -318,6 +319,11 @@ void BuildGamePlay(Engine& engine) {
     Text* title = Label(m, "Title", "Reefbite", Type::kTitle, Anchor::Top, {0, portrait ? -250.0f : -40.0f}, {700, 90},
                         TextAlign::MiddleCenter, Colors::kGold, true);
     title->outlineWidth = 4;
+    Text* unsaved = Label(m, "Unsaved", "Progress can't be saved: the disk is full or the save file is in use",
+                          Type::kSmall, Anchor::Top, {0, portrait ? -352.0f : -142.0f}, {660, 30},
+                          TextAlign::MiddleCenter, Colors::kGold);
+    unsaved->gameObject()->SetActive(false);
+    menu->gameObject()->AddComponent<UnsavedNotice>()->notice = unsaved->gameObject();
     // The player card.
     UiImage* card = Panel(m, "PlayerCard", Anchor::TopLeft, {20, -20}, {300, 96});
     Text* nameLabel = Label(T(card->rectTransform()), "Name", "You", Type::kLarge, Anchor::TopLeft, {20, -10},

@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/sdl/SdlOffscreen.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/store/StoreTestSupport.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -67,15 +71,7 @@ int RunBinary(const std::vector<std::string>& args, int timeoutSeconds = 60, con
   return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::path(testing::TempDir()) / ("reefbite_app_" + std::to_string(getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
+using test::TempDir;
 
 TEST(AppBinary, ScreenshotRunsWithNoDisplayAndWritesAPicture) {
   TempDir dir;
@@ -127,34 +123,90 @@ TEST(AppBinary, ExitCodesForUsageAndStorageErrors) {
   EXPECT_EQ(RunBinary({"--screenshot", (dir.path / "x.png").string(), "--data-dir", file + "/sub"}), 3);
 }
 
-std::string ReadAll(const std::filesystem::path& p) {
-  std::string text;
-  if (FILE* f = std::fopen(p.c_str(), "rb")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    std::fclose(f);
+// A store left by an earlier run, then changed by `damage`; returns the data directory.
+std::string StoreMadeEarlier(const TempDir& dir, const std::function<void(const std::string& file)>& damage = {}) {
+  const std::string data = dir.File("data");
+  std::filesystem::create_directories(data);
+  const std::string file = data + "/store.sqlite3";
+  SqliteStore::Open(file, nullptr)->SetInt("coins", 50);
+  if (damage) damage(file);
+  return data;
+}
+
+// A file the game can neither write (its header asks for a newer format) nor read (an
+// unsupported schema format) is set aside once, and the game starts on a fresh store, every time.
+TEST(AppBinary, AStoreThatCannotBeWrittenOrReadIsSetAsideOnceAndTheGameRuns) {
+  struct Case {
+    const char* name;
+    size_t at;
+    std::string bytes;
+  };
+  const Case cases[] = {{"newer write format", 18, "\x03"}, {"unsupported schema format", 44, std::string("\0\0\0\x05", 4)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string data = StoreMadeEarlier(dir, [&](const std::string& file) {
+      std::string b = storetest::ReadBytes(file);
+      storetest::WriteBytes(file, b.replace(c.at, c.bytes.size(), c.bytes));
+    });
+    const std::vector<std::string> run = {"--screenshot", dir.File("shot.png"), "--frames", "2", "--data-dir", data};
+    EXPECT_EQ(RunBinary(run), 0);
+    EXPECT_EQ(RunBinary(run), 0);
+    std::vector<std::string> setAside;
+    for (auto& entry : std::filesystem::directory_iterator(data)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("store.sqlite3.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+          name.find("-shm") == std::string::npos)
+        setAside.push_back(name);
+    }
+    EXPECT_EQ(setAside.size(), 1u) << "set aside by the first run only";
+    EXPECT_EQ(SqliteStore::Open(data + "/store.sqlite3", nullptr)->GetInt("coins"), 0) << "a fresh store";
   }
-  return text;
+}
+
+// Another program holding the store's write lock: waited for at start, and the game plays on
+// and exits normally either way; what it wrote is saved once the lock is free.
+TEST(AppBinary, AStoreLockedByAnotherProgramIsWaitedForAndTheGameRuns) {
+  struct Case {
+    const char* name;
+    int releaseAfterMs;
+  };
+  const Case cases[] = {{"let go during the wait", 800}, {"held throughout", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string data = StoreMadeEarlier(dir);
+    storetest::Child holder{storetest::HoldWriteLock(data + "/store.sqlite3", c.releaseAfterMs)};
+    EXPECT_EQ(RunBinary({"--screenshot", dir.File("shot.png"), "--frames", "30", "--data-dir", data}), 0);
+    holder.Kill();
+    const std::string log = storetest::ReadBytes(data + "/reefbite.log");
+    EXPECT_NE(log.find("is locked by another program; waiting"), std::string::npos) << log;
+    const bool held = c.releaseAfterMs < 0;
+    EXPECT_EQ(log.find("still locked") != std::string::npos, held) << log;
+    EXPECT_EQ(log.find("could not be saved") != std::string::npos, held) << log;
+    auto store = SqliteStore::Open(data + "/store.sqlite3", nullptr);
+    EXPECT_EQ(store->GetInt("coins"), 50);
+    EXPECT_EQ(store->GetInt("Fish4"), held ? 0 : 1) << "written at the start of the run";
+  }
 }
 
 // A simulated match recorded, then played back with no display: the end states agree and the
 // replay says so. The same file damaged, cut short or from another build is refused, naming why.
 TEST(AppBinary, RecordedSimulationReplaysHeadlessAndBadFilesAreRefused) {
   TempDir dir;
-  const std::string rec = (dir.path / "match.rec").string();
-  const std::filesystem::path out = dir.path / "out.txt";
-  ASSERT_EQ(RunBinary({"--simulate", "1", "--seed", "9", "--record", rec}, 120, out.string()), 0) << ReadAll(out);
-  EXPECT_NE(ReadAll(out).find("recorded"), std::string::npos);
-  ASSERT_EQ(RunBinary({"--replay", rec}, 120, out.string()), 0) << ReadAll(out);
-  EXPECT_NE(ReadAll(out).find("replay matches the recording"), std::string::npos) << ReadAll(out);
+  const std::string rec = dir.File("match.rec");
+  const std::string out = dir.File("out.txt");
+  auto said = [&out] { return storetest::ReadBytes(out); };
+  ASSERT_EQ(RunBinary({"--simulate", "1", "--seed", "9", "--record", rec}, 120, out), 0) << said();
+  EXPECT_NE(said().find("recorded"), std::string::npos);
+  ASSERT_EQ(RunBinary({"--replay", rec}, 120, out), 0) << said();
+  EXPECT_NE(said().find("replay matches the recording"), std::string::npos) << said();
 
-  std::string bytes = ReadAll(rec);
+  std::string bytes = storetest::ReadBytes(rec);
   ASSERT_GT(bytes.size(), 200u);
   auto writeAs = [&](const std::string& name, const std::string& content) {
-    const std::string path = (dir.path / name).string();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(content.data(), 1, content.size(), f);
-    std::fclose(f);
+    const std::string path = dir.File(name);
+    storetest::WriteBytes(path, content);
     return path;
   };
   std::string damaged = bytes;
@@ -173,8 +225,8 @@ TEST(AppBinary, RecordedSimulationReplaysHeadlessAndBadFilesAreRefused) {
   };
   for (const auto& b : bad) {
     SCOPED_TRACE(b.name);
-    EXPECT_EQ(RunBinary({"--replay", writeAs(b.name, b.content)}, 60, out.string()), 4);
-    EXPECT_NE(ReadAll(out).find(b.says), std::string::npos) << ReadAll(out);
+    EXPECT_EQ(RunBinary({"--replay", writeAs(b.name, b.content)}, 60, out), 4);
+    EXPECT_NE(said().find(b.says), std::string::npos) << said();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/store/MemoryStore.h"
 #include "scenes/Scenes.h"
 #include "support/GameRun.h"
+#include "support/TempDir.h"
 
 namespace rb::test {
 
@@ -23,13 +24,11 @@ struct OffscreenGame {
   FakeDevice device;
   MemoryStore store;
   std::unique_ptr<SdlHost> host;
-  std::filesystem::path dir;
+  TempDir dir;
   explicit OffscreenGame(bool portrait, bool touch = false) {
     test::ResetGameStatics();
     SetCurrentDevice(&device);
     device.SetReachability(NetworkReachability::NotReachable);
-    std::string pattern = (std::filesystem::temp_directory_path() / "reefbite_game_XXXXXX").string();
-    dir = mkdtemp(pattern.data()) ? pattern : std::string();
     store.SetInt(Keys::isPortrait, portrait ? 1 : 0);
     SdlHostOptions options;
     options.offscreenWidth = 1280;
@@ -42,14 +41,12 @@ struct OffscreenGame {
   ~OffscreenGame() {
     host.reset();
     SetCurrentDevice(nullptr);
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
   }
   // Runs `frames` frames through the real renderer.
-  void Run(int frames) { EXPECT_TRUE(host->RunOffscreen(frames, (dir / "frame.png").string())); }
+  void Run(int frames) { EXPECT_TRUE(host->RunOffscreen(frames, dir.File("frame.png"))); }
   // Runs `frames` frames and returns the texts of the last one.
   std::vector<DrawText> Texts(int frames) {
-    EXPECT_TRUE(host->RunOffscreen(frames, (dir / "frame.png").string()));
+    EXPECT_TRUE(host->RunOffscreen(frames, dir.File("frame.png")));
     DrawList list;
     host->engine().render().BuildDrawList(list);
     std::vector<DrawText> out;

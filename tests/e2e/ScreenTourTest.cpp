@@ -17,13 +17,15 @@
 #include "platform/store/MemoryStore.h"
 #include "scenes/Scenes.h"
 #include "support/GameRun.h"
+#include "support/TempDir.h"
 
 namespace rb {
 namespace {
 
 std::string ShotPath(const std::string& name) {
   const char* dir = std::getenv("REEFBITE_SHOTS");
-  std::filesystem::path base = dir ? dir : std::filesystem::temp_directory_path() / "reefbite_tour";
+  static test::TempDir own;  // this run's own, removed at exit
+  std::filesystem::path base = dir ? std::filesystem::path(dir) : own.path;
   std::filesystem::create_directories(base);
   return (base / (name + ".png")).string();
 }
