@@ -38,18 +38,12 @@ void Transform::MarkWorldDirty() {
   // Invariant: a dirty transform has only dirty descendants, so the walk stops early.
   if (dirty_) return;
   dirty_ = true;
-  // Whatever cached this transform's world pose read it while it was clean, so the change
-  // from clean to dirty is the moment to tell the renderers.
-  if (owner_->renderers_ > 0)
+  // Whatever keeps this transform's world pose (renderers' bounds, colliders' poses in the
+  // physics world) read it while it was clean, so the change from clean to dirty is the moment
+  // to tell them, in this one walk; a transform already dirty has told them.
+  if (poseWatchers_ > 0 || owner_->colliders_ > 0)
     if (Engine* e = Engine::Current()) e->OnWorldPoseChanged(*owner_);
   for (Transform* c : children_) c->MarkWorldDirty();
-}
-
-static void Moved(Transform& t) {
-  // Colliders need the new pose before the next physics step: tell the engine about every
-  // moved object that carries one.
-  GameObject* o = t.gameObject();
-  if (Engine* e = Engine::Current()) e->OnTransformMoved(*o);
 }
 
 void Transform::SetLocalPosition(Vec2 p) {
@@ -57,21 +51,18 @@ void Transform::SetLocalPosition(Vec2 p) {
   localPosition_ = p;
   MarkWorldDirty();
   ++worldVersion_;
-  Moved(*this);
 }
 void Transform::SetLocalRotation(float degrees) {
   if (degrees == localRotation_) return;
   localRotation_ = degrees;
   MarkWorldDirty();
   ++worldVersion_;
-  Moved(*this);
 }
 void Transform::SetLocalScale(Vec2 s) {
   if (s == localScale_) return;
   localScale_ = s;
   MarkWorldDirty();
   ++worldVersion_;
-  Moved(*this);
 }
 
 const Affine& Transform::WorldMatrix() const {
@@ -120,6 +111,7 @@ void Transform::AddTreeColliders(Transform* from, int delta) {
 
 void Transform::DetachFromParent() {
   if (!parent_) return;
+  ++hierarchyEpoch_;
   AddTreeColliders(parent_, -owner_->treeColliders_);
   auto& v = parent_->children_;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -136,6 +128,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Vec2 wp = position(), ws = lossyScale();
   float wr = rotation();
+  ++hierarchyEpoch_;
   DetachFromParent();
   parent_ = newParent;
   if (newParent) {
@@ -151,7 +144,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   dirty_ = false;  // force the walk below to reach every descendant
   MarkWorldDirty();
   ++worldVersion_;
-  Moved(*this);
   if (Engine* e = Engine::Current()) e->OnParentChanged(*owner_);
 }
 

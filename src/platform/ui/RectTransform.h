@@ -46,7 +46,8 @@ class RectTransform : public Component {
   Rect rect() const { return rect_; }
   /// Axis-aligned bounds on screen: window pixels, x, y the top-left corner.
   Rect screenRect() const { return screenRect_; }
-  /// Whether the last layout pass reached this object (under an active canvas and shown).
+  /// Whether the last layout pass reached this object (under an active canvas and shown; a
+  /// world-space canvas is laid out only while within a view's width or height of the view).
   bool laidOut() const;
   /// Maps a point of this rectangle (canvas units, relative to the pivot) to window pixels.
   Vec2 LocalToScreenPoint(Vec2 local) const { return toScreen_.Apply(local); }

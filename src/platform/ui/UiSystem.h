@@ -14,6 +14,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Renderer.h"
 
 namespace rb {
 
@@ -85,7 +86,7 @@ class UiSystem {
 
   void LateWork();
   void DrawOverlay(DrawList& out) const;
-  void LayoutCanvas(Canvas& c);
+  void LayoutCanvas(Canvas& c, const ViewTransform& view);
   /// The UI components of one object that the layout walk reads.
   struct UiParts {
     RectTransform* rect = nullptr;
@@ -113,6 +114,7 @@ class UiSystem {
   std::vector<Selectable*> updateScratch_;
   Ref<Selectable> selected_;
   uint64_t pass_ = 0;
+  uint32_t canvasEpoch_ = 1;  // bumped whenever a canvas is shown or hidden
 };
 
 }  // namespace rb
