@@ -103,8 +103,10 @@ InputField* UiSystem::focusedField() const {
 // ---------------------------------------------------------------- the frame
 
 void UiSystem::LateWork() {
-  // Layout first, so input hits what this frame's behaviours arranged.
-  Layout();
+  // Layout first, so input hits what this frame's behaviours arranged. World-space canvases
+  // (a name tag on every fish) wait for the second pass unless a hit test reaches them before:
+  // nothing else reads their layout in between.
+  LayoutPass(false);
   if (InputAllowed()) {
     ProcessPointers();
     if (InputField* f = focusedField()) f->ProcessKeys(engine_.input());
@@ -113,10 +115,12 @@ void UiSystem::LateWork() {
   }
   UpdateWidgets();
   // Again, so the frame draws the handle, fill and press scale that input just set.
-  Layout();
+  LayoutPass(true);
 }
 
-void UiSystem::Layout() {
+void UiSystem::Layout() { LayoutPass(true); }
+
+void UiSystem::LayoutPass(bool withWorld) {
   ++pass_;
   // Joystick touch areas are hit regions without a graphic; find them before the walk.
   touchAreas_.clear();
@@ -153,11 +157,19 @@ void UiSystem::Layout() {
   if (!std::is_sorted(screenOrder_.begin(), screenOrder_.end(), order)) std::sort(screenOrder_.begin(), screenOrder_.end(), order);
   if (!std::is_sorted(worldOrder_.begin(), worldOrder_.end(), order)) std::sort(worldOrder_.begin(), worldOrder_.end(), order);
   const ViewTransform view = engine_.render().CurrentView();
+  for (Canvas* c : screenOrder_) LayoutCanvas(*c, view);
+  worldPending_ = true;
+  if (withWorld) LayoutWorld();
+}
+
+void UiSystem::LayoutWorld() {
+  if (!worldPending_) return;
+  worldPending_ = false;
+  const ViewTransform view = engine_.render().CurrentView();
   // World-space canvases well away from the view (a name tag across the arena) are neither
   // drawn nor hit this frame: they keep no layout until they come near.
   const Rect v = view.view;
   const Rect near{v.x - v.w, v.y - v.h, v.w * 3, v.h * 3};
-  for (Canvas* c : screenOrder_) LayoutCanvas(*c, view);
   for (Canvas* c : worldOrder_) {
     Rect b;
     if (c->GetWorldBounds(b) && !(b.x <= near.x + near.w && b.x + b.w >= near.x && b.y <= near.y + near.h && b.y + b.h >= near.y)) {
@@ -277,6 +289,8 @@ UiSystem::Hit UiSystem::RaycastAt(Vec2 screen) const {
   Hit hit;
   for (auto it = screenOrder_.rbegin(); it != screenOrder_.rend(); ++it)
     if (search(**it, hit)) return hit;
+  // Their layout is part of this pass's; it is only done late (see LateWork).
+  if (worldPending_) const_cast<UiSystem*>(this)->LayoutWorld();
   for (auto it = worldOrder_.rbegin(); it != worldOrder_.rend(); ++it)
     if ((*it)->isVisible() && search(**it, hit)) return hit;
   return {};
