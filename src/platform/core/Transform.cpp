@@ -43,6 +43,8 @@ void Transform::MarkWorldDirty() {
   // to tell them, in this one walk; a transform already dirty has told them.
   if (poseWatchers_ > 0 || owner_->colliders_ > 0)
     if (Engine* e = Engine::Current()) e->OnWorldPoseChanged(*owner_);
+  // Children sit apart on the heap: ask for them all before visiting, so the misses overlap.
+  for (Transform* c : children_) __builtin_prefetch(c);
   for (Transform* c : children_) c->MarkWorldDirty();
 }
 
