@@ -229,7 +229,6 @@ void UiSystem::Visit(Canvas& c, RectTransform& rt, const UiParts& parts, GroupSt
     group.receiver = s->GetHandle();
   }
   rt.toScreen_ = c.rootToScreen_ * rt.toRoot_;
-  rt.screenRect_ = rt.toScreen_.Bounds(rt.rect_);
   rt.layoutPass_ = pass_;
 
   Canvas::Node node;
