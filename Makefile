@@ -1,10 +1,12 @@
 # Wraps CMake. `make play` and `make test` install what is missing first.
 BUILD_DIR ?= build
 ASAN_DIR  ?= build-asan
+DEB_DIR   ?= build-deb
 JOBS      ?= $(shell nproc)
 ARGS      ?=
+PREFIX    ?= /usr/local
 
-.PHONY: deps configure build play test test-fast asan bench clean
+.PHONY: deps configure build play test test-fast asan bench install package clean
 
 deps:
 	./scripts/install-deps.sh
@@ -34,5 +36,22 @@ test-fast: build
 bench: deps build
 	@for b in $(BUILD_DIR)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
+# The standard CMake install into PREFIX (bin/, share/applications, share/icons, share/metainfo, share/man).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package in its own build: the game only, in Debian's places (/usr/games, a compressed
+# manual page). lintian checks it when it is installed.
+package: deps
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DREEFBITE_TESTS=OFF \
+	  -DREEFBITE_BENCH=OFF -DCMAKE_INSTALL_BINDIR=games -DREEFBITE_COMPRESS_MAN=ON \
+	  -DCMAKE_CXX_FLAGS="-D_FORTIFY_SOURCE=2 -fstack-protector-strong" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	rm -f $(DEB_DIR)/reefbite_*.deb
+	cd $(DEB_DIR) && cpack -G DEB
+	@if command -v lintian >/dev/null; then lintian --fail-on error $(DEB_DIR)/reefbite_*.deb; \
+	  else echo "package: lintian not installed, package not checked"; fi
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR)

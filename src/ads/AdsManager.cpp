@@ -5,6 +5,7 @@
 #include "boot/MemoryCheck.h"
 #include "common/Keys.h"
 #include "common/Prefs.h"
+#include "common/SceneRefs.h"
 #include "match/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -13,16 +14,19 @@
 namespace rb {
 namespace {
 
-// Every call into the SDK or into a reward effect is fenced: a throw is logged and the game goes on.
+// Every call into the SDK or into a reward effect is fenced: a throw is logged and the game goes
+// on. False when it threw.
 template <class F>
-void Guarded(const char* what, F&& f) {
+bool Guarded(const char* what, F&& f) {
   try {
     f();
+    return true;
   } catch (const std::exception& e) {
     Log::Info("{}: {}", what, e.what());
   } catch (...) {
     Log::Info("{}: unknown exception", what);
   }
+  return false;
 }
 
 }  // namespace
@@ -83,20 +87,24 @@ void AdsManager::OnStart() {
 void AdsManager::LoadNextScene() { Engine::Get().LoadScene(Engine::Get().activeSceneIndex() + 1); }
 
 void AdsManager::InitializeSDKs() {
-  AdsSdk& sdk = AdsSdk::Shared();
+  AdsService& sdk = CurrentAds();
   Guarded("Exception", [&] { sdk.SetRaiseAdEventsOnMainThread(true); });
   if (IsInternet() && MemoryCheck::CheckForRam(float(initializationLimit))) {
-    Guarded("Exception", [&] {
-      sdk.Initialize([](const InitializationStatus& status) {
-        for (const auto& [name, adapter] : status.adapters) {
-          if (adapter.state != AdapterState::Ready) Log::Info("Adapter: {} not ready.", name);
-          else Log::Info("Adapter: {} is initialized.", name);
-        }
-        Log::Info("Ads initialized");
-      });
-    });
+    Guarded("Exception", [&] { sdk.Initialize(&AdsManager::OnInitialized); });
   }
   LoadNextScene();
+}
+
+void AdsManager::OnInitialized(const InitializationStatus* status) {
+  if (!status) {
+    Log::Error("Ads SDK initialisation failed: it completed without a status");
+    return;
+  }
+  for (const auto& [name, adapter] : status->adapters) {
+    if (adapter.state != AdapterState::Ready) Log::Info("Adapter: {} not ready.", name);
+    else Log::Info("Adapter: {} is initialized.", name);
+  }
+  Log::Info("Ads initialized");
 }
 
 // ---------------------------------------------------------------- rewarded ads
@@ -114,7 +122,7 @@ void AdsManager::RequestRewarded() {
     if (debug) Log::Info("RequestRewarded");
     isRewardLoading = true;
     Ref<AdsManager> self(this);
-    AdsSdk::Shared().LoadRewarded(rewardedID, [self](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
+    CurrentAds().LoadRewarded(rewardedID, [self](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
       if (AdsManager* m = self.Get()) m->OnRewardedLoaded(std::move(ad), error ? &*error : nullptr);
     });
   } catch (const std::exception& e) {
@@ -128,12 +136,15 @@ void AdsManager::RequestRewarded() {
 
 void AdsManager::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, const AdError* error) {
   isRewardLoading = false;
-  if (error) {
-    Log::Info("Rewarded ad failed to load with error: {}", error->ToString());
-    return;
-  }
-  if (!ad) {
-    Log::Info("Unexpected error: Rewarded load event fired with null ad and null error.");
+  if (error || !ad) {
+    if (error) Log::Info("Rewarded ad failed to load with error: {}", error->ToString());
+    else Log::Info("Unexpected error: Rewarded load event fired with null ad and null error.");
+    // A show attempt waiting for this load has nothing left to show: end it now.
+    if (pendingShows_ > 0) {
+      pendingShows_ = 0;
+      ++showGeneration_;
+      VideoFailed();
+    }
     return;
   }
   Log::Info("Rewarded ad loaded with response: {}", ad->ResponseInfo());
@@ -148,7 +159,7 @@ void AdsManager::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, const AdError*
 }
 
 void AdsManager::ShowRewardedVideo() {
-  Guarded("ShowRewardedVideo", [&] {
+  const bool ran = Guarded("ShowRewardedVideo", [&] {
     double delay;
     if (rewardedVideo && rewardedVideo->CanShowAd()) {
       delay = 1;
@@ -158,23 +169,43 @@ void AdsManager::ShowRewardedVideo() {
       RequestRewarded();
       delay = 4;
     }
+    // A load that could not even start leaves nothing to wait for.
+    if (!rewardedVideo && !isRewardLoading) {
+      VideoFailed();
+      return;
+    }
+    ++pendingShows_;
     StartRoutine(DelayAction(delay));
   });
+  if (!ran) VideoFailed();
 }
 
 Routine AdsManager::DelayAction(double _delay) {
+  const uint64_t generation = showGeneration_;
   co_await Wait::RealSeconds(0.5);
+  if (generation != showGeneration_) co_return;
   if (loadingAd) loadingAd->SetActive(true);
   co_await Wait::RealSeconds(_delay);
-  Guarded("ShowRewardedVideo", [&] { ShowStep(); });
+  if (generation != showGeneration_) co_return;
+  --pendingShows_;
+  bool handedOver = false;
+  Guarded("ShowRewardedVideo", [&] { handedOver = ShowStep(); });
+  // Nothing went on screen: the overlay must not stay over the game.
+  if (!handedOver) VideoFailed();
 }
 
-void AdsManager::ShowStep() {
-  if (!rewardedVideo) return;
+bool AdsManager::ShowStep() {
+  if (!rewardedVideo) return false;
   Ref<AdsManager> self(this);
   rewardedVideo->Show([self](const AdReward&) {
     if (AdsManager* m = self.Get()) m->GetReward();
   });
+  return true;
+}
+
+void AdsManager::VideoFailed() {
+  Show(loadingAd, false);
+  ShowAfresh(videoFailedNotice);
 }
 
 void AdsManager::GetReward() {
@@ -221,6 +252,7 @@ void AdsManager::HandleRewardedAdClosed() {
 void AdsManager::HandleRewardedAdFailedToLoad(const AdError& error) {
   rewardedVideo.reset();
   Log::Info("Rewarded Failed To load  {}", error.message);
+  VideoFailed();
 }
 
 void AdsManager::OnFocusChanged(bool focused) {

@@ -12,6 +12,7 @@ namespace rb {
 
 class RewardedAd;
 struct AdError;
+struct InitializationStatus;
 
 class AdsManager : public Behaviour {
  public:
@@ -25,6 +26,8 @@ class AdsManager : public Behaviour {
   int initializationLimit = 50;  ///< free MB needed before the SDK starts
   Ref<GameObject> gameplayLoading;  ///< the loading overlay, carried so it survives loads
   Ref<GameObject> loadingAd;        ///< the ad-loading overlay
+  /// A short notice (with a TurnOff) that tells the player a video could not be shown.
+  Ref<GameObject> videoFailedNotice;
   std::string rewardedID;           ///< the rewarded ad unit id (a setting)
   bool debug = false;
 
@@ -47,14 +50,19 @@ class AdsManager : public Behaviour {
 
  private:
   void InitializeSDKs();
+  static void OnInitialized(const InitializationStatus* status);
   void LoadNextScene();
   void OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, const AdError* error);
   Routine DelayAction(double _delay);
-  void ShowStep();
+  bool ShowStep();
+  void VideoFailed();
   void GetReward();
   void HandleRewardedAdClosed();
   void HandleRewardedAdFailedToLoad(const AdError& error);
   bool registered_ = false;
+  // Show attempts still waiting for their show step; a failed load ends them all at once.
+  int pendingShows_ = 0;
+  uint64_t showGeneration_ = 0;
 };
 
 }  // namespace rb

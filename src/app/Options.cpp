@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
 #include <charconv>
-#include <functional>
-#include <map>
+
+#include "app/BuildInfo.h"
 
 namespace rb {
 
@@ -27,53 +27,156 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return true;
 }
 
+bool SetSeed(Options& o, const std::string& v) {
+  uint64_t s = 0;
+  if (!ParseNumber(v, s)) return false;
+  o.seed = s;
+  return true;
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"--help", "", "show the options and exit", "", [](Options& o, const std::string&) { return o.help = true; }},
+    {"--version", "", "show the game's name and version and exit", "",
+     [](Options& o, const std::string&) { return o.version = true; }},
+    {"--screenshot", "FILE.png", "run with no window, write the frame after --frames frames, exit", "a file path",
+     [](Options& o, const std::string& v) {
+       o.screenshot = v;
+       return !v.empty();
+     }},
+    {"--frames", "N", "frames before the screenshot (1..100000, default 30)", "a whole number from 1 to 100000",
+     [](Options& o, const std::string& v) { return ParseNumber(v, o.frames) && o.frames >= 1 && o.frames <= 100000; }},
+    {"--touch", "", "behave as a touch-first device (on-screen joystick)", "",
+     [](Options& o, const std::string&) { return o.touch = true; }},
+    {"--data-dir", "DIR", "keep the store and the log in DIR", "a directory",
+     [](Options& o, const std::string& v) {
+       o.dataDir = v;
+       return !v.empty();
+     }},
+    {"--memory-mb", "N", "pose as a device with N MB of memory (small devices get fewer effects and bots)",
+     "a whole number of MB",
+     [](Options& o, const std::string& v) { return ParseNumber(v, o.memoryMB) && o.memoryMB >= 1; }},
+    {"--offline", "", "pose as a device with no network (no videos, no matchmaking)", "",
+     [](Options& o, const std::string&) { return o.offline = true; }},
+    {"--seed", "N", "seed of the game's random source", "a whole number", SetSeed},
+    {"--portrait", "", "start in portrait orientation (kept as the setting)", "",
+     [](Options& o, const std::string&) { return o.portrait = true; }},
+    {"--windowed", "WxH", "landscape window size (default 1280x720)", "WIDTHxHEIGHT, each 200..8192",
+     [](Options& o, const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+};
+
+constexpr ExitCodeInfo kExitCodes[] = {
+    {0, "done"},
+    {1, "the window or the screenshot failed"},
+    {2, "a bad option"},
+    {3, "the data directory or the save file cannot be used"},
+};
+
+const OptionSpec* Find(std::string_view name) {
+  if (name == "-h") name = "--help";
+  for (const OptionSpec& s : kOptions)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+std::string Synopsis(const OptionSpec& s) {
+  std::string text(s.name);
+  if (!s.value.empty()) text += " " + std::string(s.value);
+  return text;
+}
+
+// Greedy word wrap of `text` into lines of at most `width` characters.
+std::vector<std::string> Wrap(std::string_view text, size_t width) {
+  std::vector<std::string> lines(1);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(start, end - start);
+    if (!lines.back().empty() && lines.back().size() + 1 + word.size() > width) lines.emplace_back();
+    if (!lines.back().empty()) lines.back() += ' ';
+    lines.back() += word;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Roff treats a leading '.' or '\'' as a request and '\' as an escape; '-' should be a real minus.
+std::string Roff(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\e";
+    else if (c == '-') out += "\\-";
+    else out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
 }  // namespace
 
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+std::span<const ExitCodeInfo> ExitCodes() { return kExitCodes; }
+
 std::string UsageText() {
-  return "usage: reefbite [options]\n"
-         "  --help                 show this text and exit\n"
-         "  --screenshot FILE.png  run with no window, write the frame after --frames frames, exit\n"
-         "  --frames N             frames before the screenshot (1..100000, default 30)\n"
-         "  --touch                behave as a touch-first device (on-screen joystick)\n"
-         "  --data-dir DIR         keep the store and the log in DIR\n"
-         "  --memory-mb N          pose as a device with N MB of memory (small devices get\n"
-         "                         fewer effects and bots)\n"
-         "  --offline              pose as a device with no network (no videos, no matchmaking)\n"
-         "  --seed N               seed of the game's random source\n"
-         "  --portrait             start in portrait orientation (kept as the setting)\n"
-         "  --windowed WxH         landscape window size (default 1280x720)\n";
+  constexpr size_t kColumn = 25, kWidth = 95;
+  std::string text = "usage: reefbite [options]\n";
+  for (const OptionSpec& s : kOptions) {
+    std::string head = "  " + Synopsis(s);
+    std::vector<std::string> lines = Wrap(s.help, kWidth - kColumn);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string left = i == 0 ? head : "";
+      if (left.size() + 1 > kColumn) {
+        text += left + "\n";
+        left.clear();
+      }
+      left.resize(kColumn, ' ');
+      text += left + lines[i] + "\n";
+    }
+  }
+  text += "exit codes:\n";
+  for (const ExitCodeInfo& e : kExitCodes) {
+    std::string left = "  " + std::to_string(e.code);
+    left.resize(kColumn, ' ');
+    text += left + std::string(e.meaning) + "\n";
+  }
+  return text;
+}
+
+std::string VersionText() {
+  std::string text = std::string("reefbite ") + kBuildVersion;
+  if (*kBuildCommit) text += std::string(" (commit ") + kBuildCommit + ")";
+  return text + "\n";
+}
+
+std::string ManualPage() {
+  std::string m;
+  m += std::string(".TH REEFBITE 6 \"\" \"reefbite ") + kBuildVersion + "\" \"Games\"\n";
+  m += ".SH NAME\nreefbite \\- a fish arena game: eat, grow and outlast the bots\n";
+  m += ".SH SYNOPSIS\n.B reefbite\n.RI [ options ]\n";
+  m += ".SH DESCRIPTION\n"
+       "You steer a fish that never stops swimming: eat food dots, gems and smaller fish to grow, "
+       "dodge the bigger ones, outgrow the named bots on the live ranking board and survive the "
+       "boss until the match clock runs out.\n"
+       ".PP\nTurn with the arrow keys or WASD, the left stick or the D\\-pad; hold Space or the "
+       "gamepad's south button to boost; Escape pauses; F11 or Alt+Enter toggles fullscreen.\n";
+  m += ".SH OPTIONS\n";
+  for (const OptionSpec& s : kOptions) {
+    if (s.value.empty()) m += ".TP\n.B " + Roff(s.name) + "\n";
+    else m += ".TP\n.BI \"" + Roff(s.name) + " \" " + Roff(s.value) + "\n";
+    m += Roff(s.help) + "\n";
+  }
+  m += ".SH EXIT STATUS\n";
+  for (const ExitCodeInfo& e : kExitCodes) m += ".TP\n.B " + std::to_string(e.code) + "\n" + Roff(e.meaning) + "\n";
+  m += ".SH FILES\n.TP\n.I $XDG_DATA_HOME/reefbite/store.sqlite3\n"
+       "The saved progress (coins, gems, fish, settings, name); without XDG_DATA_HOME, under "
+       ".IR ~/.local/share/reefbite/ .\n"
+       "A damaged save is moved aside and a fresh one is started.\n"
+       ".TP\n.I $XDG_DATA_HOME/reefbite/reefbite.log\nThe log of the last runs.\n";
+  return m;
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   ParsedOptions result;
-  Options& o = result.options;
-  using Flag = std::function<void()>;
-  using Valued = std::function<bool(const std::string&)>;  // false: the value is not valid
-  const std::map<std::string, Flag> flags = {
-      {"--help", [&] { o.help = true; }},       {"-h", [&] { o.help = true; }},
-      {"--touch", [&] { o.touch = true; }},     {"--offline", [&] { o.offline = true; }},
-      {"--portrait", [&] { o.portrait = true; }},
-  };
-  const std::map<std::string, std::pair<Valued, const char*>> valued = {
-      {"--screenshot", {[&](const std::string& v) { o.screenshot = v; return !v.empty(); }, "a file path"}},
-      {"--frames",
-       {[&](const std::string& v) { return ParseNumber(v, o.frames) && o.frames >= 1 && o.frames <= 100000; },
-        "a whole number from 1 to 100000"}},
-      {"--data-dir", {[&](const std::string& v) { o.dataDir = v; return !v.empty(); }, "a directory"}},
-      {"--memory-mb",
-       {[&](const std::string& v) { return ParseNumber(v, o.memoryMB) && o.memoryMB >= 1; }, "a whole number of MB"}},
-      {"--seed",
-       {[&](const std::string& v) {
-          uint64_t s = 0;
-          if (!ParseNumber(v, s)) return false;
-          o.seed = s;
-          return true;
-        },
-        "a whole number"}},
-      {"--windowed", {[&](const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); },
-                      "WIDTHxHEIGHT, each 200..8192"}},
-  };
-
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     bool inlineValue = false;
@@ -82,28 +185,26 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    if (auto f = flags.find(name); f != flags.end()) {
+    const OptionSpec* spec = Find(name);
+    if (!spec) {
+      result.error = "unknown option '" + args[i] + "' (see --help)";
+      return result;
+    }
+    std::string expects(spec->expects);
+    if (spec->value.empty()) {
       if (inlineValue) {
         result.error = name + " takes no value";
         return result;
       }
-      f->second();
-      continue;
-    }
-    auto v = valued.find(name);
-    if (v == valued.end()) {
-      result.error = "unknown option '" + args[i] + "' (see --help)";
-      return result;
-    }
-    if (!inlineValue) {
+    } else if (!inlineValue) {
       if (i + 1 >= args.size()) {
-        result.error = name + " needs " + v->second.second;
+        result.error = name + " needs " + expects;
         return result;
       }
       value = args[++i];
     }
-    if (!v->second.first(value)) {
-      result.error = name + " needs " + v->second.second + ", not '" + value + "'";
+    if (!spec->apply(result.options, value)) {
+      result.error = name + " needs " + expects + ", not '" + value + "'";
       return result;
     }
   }

@@ -1,14 +1,18 @@
 #pragma once
-// The game binary's command line.
+// The game binary's command line: one table of options that the parser, --help and the manual
+// page are all made from, so they never disagree.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rb {
 
 struct Options {
   bool help = false;
+  bool version = false;
   /// Non-empty: run offscreen and write the frame after `frames` frames to this PNG.
   std::string screenshot;
   int frames = 30;
@@ -24,6 +28,20 @@ struct Options {
   int windowWidth = 1280, windowHeight = 720;
 };
 
+/// One documented option. `value` names its argument ("N", "DIR"); empty for a flag.
+/// `expects` says what a valid value is, for error lines. `apply` stores a value (flags get
+/// an empty one) and returns false when the value is not valid.
+struct OptionSpec {
+  std::string_view name;
+  std::string_view value;
+  std::string_view help;
+  std::string_view expects;
+  bool (*apply)(Options&, const std::string&);
+};
+
+/// Every option, in the order --help and the manual list them.
+std::span<const OptionSpec> OptionTable();
+
 struct ParsedOptions {
   Options options;
   /// Empty when the command line was understood; else one line saying what was wrong.
@@ -35,5 +53,16 @@ struct ParsedOptions {
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 /// The --help text.
 std::string UsageText();
+/// The --version line: "reefbite <version>", plus the commit when built from a checkout.
+std::string VersionText();
+/// The manual page (man(7) markup, section 6), made from the same table as --help.
+std::string ManualPage();
+
+/// What the exit code of a run means, for --help and the manual.
+struct ExitCodeInfo {
+  int code;
+  std::string_view meaning;
+};
+std::span<const ExitCodeInfo> ExitCodes();
 
 }  // namespace rb

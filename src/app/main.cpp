@@ -91,5 +91,9 @@ int main(int argc, char** argv) {
     std::fputs(rb::UsageText().c_str(), stdout);
     return 0;
   }
+  if (parsed.options.version) {
+    std::fputs(rb::VersionText().c_str(), stdout);
+    return 0;
+  }
   return RunGame(parsed.options);
 }

@@ -15,5 +15,12 @@ inline bool Shown(const Ref<GameObject>& o) { return o && o->activeSelf(); }
 inline void SetText(const Ref<Text>& label, const std::string& s) {
   if (Text* t = label.Get()) t->text = s;
 }
+/// Shows `o` afresh, so a TurnOff on it counts its time again from now.
+inline void ShowAfresh(const Ref<GameObject>& o) {
+  if (GameObject* g = o.Get()) {
+    g->SetActive(false);
+    g->SetActive(true);
+  }
+}
 
 }  // namespace rb

@@ -19,11 +19,21 @@
 namespace rb {
 
 void PlayerController::ChangeFish(int index) {
+  auto valid = [this](int i) { return i >= 0 && i < int(playerData.size()) && playerData[size_t(i)].body; };
   // Checked first: a bad stored species is reported even before the first body is shown.
-  if (index < 0 || index >= int(playerData.size()) || !playerData[size_t(index)].body) {
-    Log::Error("ChangeFish: no fish species {} (the player has {}); keeping the current body", index,
-               playerData.size());
-    return;
+  if (!valid(index)) {
+    if (gfx) {
+      Log::Error("ChangeFish: no fish species {} (the player has {}); keeping the current body", index,
+                 playerData.size());
+      return;
+    }
+    // A fish with no body at all would be invisible and could neither eat nor be eaten.
+    int fallback = defaultFish;
+    for (int i = 0; !valid(fallback) && i < int(playerData.size()); ++i) fallback = i;
+    Log::Error("ChangeFish: no fish species {} (the player has {}); showing species {}", index, playerData.size(),
+               fallback);
+    if (!valid(fallback)) return;
+    index = fallback;
   }
   if (index == currentFish) return;
   currentFish = index;

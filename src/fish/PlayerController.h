@@ -24,13 +24,16 @@ class PlayerController : public CharacterController {
   std::vector<PlayerData> playerData;
   Ref<CanvasGroup> boostBtnGroup;
   int currentFish = -1;
+  /// The species shown when the asked one does not exist and no body is shown yet.
+  int defaultFish = 4;
   Ref<Slider> boostSlider;
   float boostReplenishSpeed = 4;
   /// The arena walls (left/right, bottom/top): the fish slides along them. An empty range
   /// (x above y) leaves that axis open.
   Vec2 wallsX{1, -1}, wallsY{1, -1};
 
-  /// Shows species `index`; an index outside the species list logs an error and keeps the body.
+  /// Shows species `index`. An index outside the species list logs an error and keeps the body,
+  /// or shows `defaultFish` (else the first species) when there is none yet.
   void ChangeFish(int index);
   using CharacterController::ChangeFish;
   void BoostSpeed();

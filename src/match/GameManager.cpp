@@ -11,6 +11,7 @@
 #include "fish/PlayerStat.h"
 #include "match/OrientationManager.h"
 #include "match/SettingsPanel.h"
+#include "match/TimerIO.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -97,6 +98,7 @@ void GameManager::ShowLoading() {
 }
 
 void GameManager::PlaySteps() {
+  playStartedAt_ = Time::time();
   ShowLoading();
   Show(mainMenuPanel, false);
   Show(topBar, false);
@@ -118,6 +120,7 @@ void GameManager::MatchMaking() {
 }
 
 void GameManager::GameStart() {
+  matchProperStarted_ = true;
   if (CameraFollow* cam = camFollow.Get())
     cam->baseSize = CurrentDevice().GetOrientation() == ScreenOrientation::Portrait ? cam->portraitSize : cam->landScapeSize;
   Show(hudPanel, true);
@@ -138,13 +141,14 @@ void GameManager::GameStart() {
 void GameManager::OnUpdate() {
   // Escape pauses a match and resumes it: the desktop's pause key.
   if (!Engine::Get().input().GetKeyDown(Key::Escape)) return;
-  GameObject* pause = pausePanel.Get();
-  GameObject* hud = hudPanel.Get();
-  if (pause && pause->activeSelf()) Resume();
-  else if (hud && hud->activeSelf()) Pause();
+  if (Shown(pausePanel)) Resume();
+  else if (Shown(hudPanel)) Pause();
 }
 
 void GameManager::Pause() {
+  // Only a match in play pauses: a pause over the end wait, the revive offer or the end panel
+  // would outlive the match.
+  if (ending_ || Shown(levelCompletePanel) || Shown(reviveOfferPanel)) return;
   if (PlayerStat* ps = playerStats.Get()) ps->immune = true;
   Show(hudPanel, false);
   Show(pausePanel, true);
@@ -161,19 +165,48 @@ void GameManager::Complete() {
     Resume();
     showReviveOffer = false;  // a match that ends during a pause offers no revive
   }
+  ending_ = true;
+  // Time up decides the match, before any boss bonus or a later bite: survived when the fish
+  // was still in play, and no revive either way (a revived fish would face a dead clock).
+  const bool timeUp = TimedClockAtZero();
+  if (timeUp) {
+    if (Shown(player)) survived = true;
+    showReviveOffer = false;
+  }
+  // Down before the match proper began: it starts only if the fish is revived.
+  if (!matchProperStarted_ && playStartedAt_ >= 0) {
+    CancelInvoke("MatchMaking");
+    Show(matchMakingPanel, false);
+    startPending_ = true;
+  }
   // A second Complete within the wait restarts it instead of running the end twice.
   StopAllRoutines();
   StartRoutine(LevelCompleteDelay());
+  // An offer on screen when the time runs out goes at once. Its panel calls Complete again on
+  // the way, which only restarts the same wait.
+  if (timeUp && Shown(reviveOfferPanel)) Show(reviveOfferPanel, false);
+}
+
+float GameManager::TimeSpent() const {
+  if (const TimerIO* clock = IOTimer.Get(); clock && clock->HasStarted()) return clock->GetTimeSpent();
+  return playStartedAt_ >= 0 ? float(Time::time() - playStartedAt_) : 0.0f;
+}
+
+bool GameManager::TimedClockAtZero() const {
+  const TimerIO* clock = IOTimer.Get();
+  return clock && clock->HasStarted() && !clock->isEndless && clock->timerValue <= 0;
 }
 
 Routine GameManager::LevelCompleteDelay() {
   co_await Wait::RealSeconds(1);
   Show(player, false);
-  if (showReviveOffer) {
+  if (showReviveOffer && !TimedClockAtZero()) {
     showReviveOffer = false;
     Show(reviveOfferPanel, true);
     co_return;
   }
+  showReviveOffer = false;
+  startPending_ = false;
   KeyValueStore& prefs = Prefs();
   if (prefs.GetInt(Keys::PowerUp3x) == 1) prefs.SetInt(Keys::PowerUp3x, 0);
   Show(IOTIMER, false);
@@ -227,8 +260,17 @@ void GameManager::Back() {
 
 void GameManager::QuitBtn() { Show(quitPanel, true); }
 void GameManager::QuitYes() { CurrentDevice().Quit(); }
-void GameManager::RateUs() { CurrentDevice().OpenURL(gameStorePage); }
-void GameManager::MOREGAMES() { CurrentDevice().OpenURL(publisherStorePage); }
+void GameManager::RateUs() { OpenStorePage(gameStorePage); }
+void GameManager::MOREGAMES() { OpenStorePage(publisherStorePage); }
+
+void GameManager::OpenStorePage(const std::string& url) {
+  const char* why = nullptr;
+  if (url.empty()) why = "The store page is not available yet";
+  else if (!CurrentDevice().OpenURL(url)) why = "Could not open the store page";
+  if (!why) return;
+  SetText(menuNoticeTxt, why);
+  ShowAfresh(menuNotice);
+}
 
 void GameManager::ContinueBtn() {
   if (reviveOfferPanel)
@@ -242,6 +284,12 @@ void GameManager::ReviveWork() {
   Show(reviveOfferPanel, false);
   Show(player, true);
   Time::SetTimeScale(1);
+  ending_ = false;
+  // Revived before the match proper began: it begins now (the opponents are already out).
+  if (startPending_) {
+    startPending_ = false;
+    GameStart();
+  }
 }
 
 // ---------------------------------------------------------------- rewards

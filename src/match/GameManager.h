@@ -31,9 +31,10 @@ class GameManager : public Behaviour {
   static inline bool oneTimeWork = false;
   /// The fish collection's "FishBuy" reward, set by the collection when it exists.
   static inline std::function<void()> fishBuyReward;
-  /// The store pages of the rate and more-games buttons (settings of the game).
-  static inline std::string gameStorePage = "https://store.example.invalid/reefbite";
-  static inline std::string publisherStorePage = "https://store.example.invalid/reefbite-studio";
+  /// The store pages of the rate and more-games buttons (settings of the game); empty while the
+  /// game has no page, and the buttons then say so.
+  static inline std::string gameStorePage;
+  static inline std::string publisherStorePage;
 
   // Scene references.
   Ref<GameObject> levelCompletePanel, pausePanel, hudPanel, quitPanel, mainMenuPanel, IOTIMER;
@@ -50,6 +51,9 @@ class GameManager : public Behaviour {
   Ref<SettingsPanel> settings;
   Ref<TimerIO> IOTimer;
   Ref<RectTransform> landScapeJoyStick, boostBtn;
+  /// A short notice on the menu (with a TurnOff) and its text, for a store page that cannot open.
+  Ref<GameObject> menuNotice;
+  Ref<Text> menuNoticeTxt;
 
   // Set by the code.
   float levelMultiplier = 0.25f;
@@ -60,6 +64,13 @@ class GameManager : public Behaviour {
   bool reviveUsed = false;
   int coinsEarnedAtComplete = 0;
   int gemsEarnedAtComplete = 0;
+  /// The timed clock reached zero with the player fish in play: the match was survived.
+  bool survived = false;
+
+  /// Game seconds the match has lasted: the clock's count once it runs, else the time since Play.
+  float TimeSpent() const;
+  /// A timed clock that has run and reached zero: the match is over whatever else happens.
+  bool TimedClockAtZero() const;
 
   void OnCreate() override;
   void OnStart() override;
@@ -107,10 +118,15 @@ class GameManager : public Behaviour {
   void MatchMaking();
   void ShowLoading();
   void ReloadPlayScene();
+  void OpenStorePage(const std::string& url);
   void DisableUpgradeParticles();
   Routine LevelCompleteDelay();
   Routine ShowReviewLater();
   bool registered_ = false;
+  double playStartedAt_ = -1;  // game time of Play; -1 on the menu
+  bool matchProperStarted_ = false;
+  bool startPending_ = false;  // the player went down before the match proper began
+  bool ending_ = false;        // Complete ran and no revive has come since
 };
 
 }  // namespace rb

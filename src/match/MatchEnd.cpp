@@ -51,7 +51,7 @@ void GameOverPanel::OnEnable() {
   const int eaten = player ? player->enemyAteNum : 0;
   SetText(levelTxt, Stats::WholeLevelText(level));
   SetText(enemyTxt, std::to_string(eaten));
-  const float timeSpent = clock ? clock->GetTimeSpent() : 0;
+  const float timeSpent = gm ? gm->TimeSpent() : (clock ? clock->GetTimeSpent() : 0);
   SetText(timeTxt, TimerIO::ReturnTime(timeSpent));
   SetText(rankTxt, std::to_string(eaten / 2));
   const int coins = CoinsEarned(timeSpent, level, eaten);
@@ -70,7 +70,8 @@ void GameOverPanel::OnEnable() {
     player->enemyAteNum = 0;
   }
   prefs.SetInt(Keys::EndlessLevel, 0);
-  if (clock && clock->timerValue > 0) {
+  const bool wasEaten = gm ? !gm->survived : (clock && clock->timerValue > 0);
+  if (wasEaten) {
     if (Text* eatenLabel = eatenTxt.Get()) {
       eatenLabel->gameObject()->SetActive(true);
       if (player)

@@ -30,8 +30,22 @@ void MainMenuPanel::OnDisable() {
 
 // ---------------------------------------------------------------- name entry
 
+void NamePanel::OnEnable() {
+  // The field opens on the current name, selected: OK alone keeps it, typing replaces it.
+  if (InputField* f = nameField.Get()) {
+    f->characterLimit = 10;
+    f->SetTextWithoutNotify(Prefs().GetString(Keys::Name));
+  }
+}
+
 void NamePanel::OnStart() {
-  if (InputField* f = nameField.Get()) f->characterLimit = 10;
+  InputField* f = nameField.Get();
+  if (!f) return;
+  f->characterLimit = 10;
+  // Enter in the field confirms, as the OK button does.
+  f->onSubmit.AddListener([self = Ref<NamePanel>(this)](const std::string&) {
+    if (NamePanel* p = self.Get(); p && p->isActiveAndEnabled()) p->ConfirmName();
+  });
 }
 
 void NamePanel::ConfirmName() {

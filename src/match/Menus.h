@@ -22,6 +22,7 @@ class MainMenuPanel : public Behaviour {
 class NamePanel : public Behaviour {
  public:
   Ref<InputField> nameField;
+  void OnEnable() override;
   void OnStart() override;
   void OnDisable() override;
   void ConfirmName();

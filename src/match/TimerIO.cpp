@@ -33,6 +33,7 @@ void TimerIO::OnStart() {
     timerValue = 0;
   }
   timerTxt = gameObject()->GetComponent<Text>();
+  started_ = true;
 }
 
 void TimerIO::Show(float t) {
@@ -52,6 +53,9 @@ void TimerIO::OnUpdate() {
     Show(0);
     if (GameManager* gm = GameManager::instance.Get()) gm->Complete();
     SetEnabled(false);
+    // The match is over: a boss eaten on this last frame keeps its bonus for the next clock
+    // rather than turning a survived match into one that still had time left.
+    return;
   }
   // The bonus of an eaten boss, granted once.
   KeyValueStore& prefs = Prefs();

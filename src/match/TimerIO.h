@@ -18,6 +18,8 @@ class TimerIO : public Behaviour {
 
   /// Endless: the elapsed time; timed: the time used so far.
   float GetTimeSpent() const { return isEndless ? timerValue : startingValue - timerValue; }
+  /// Whether the clock has started counting (its object was shown in this play scene).
+  bool HasStarted() const { return started_; }
   /// "mm:ss" with at least two digits each (three-digit minutes from 100); a negative time or
   /// one that is no number reads 00:00.
   static std::string ReturnTime(float currentTime);
@@ -27,6 +29,7 @@ class TimerIO : public Behaviour {
 
  private:
   void Show(float t);
+  bool started_ = false;
 };
 
 /// Raises the bots' difficulty one step every interval of an endless match, up to VeryHard.

@@ -68,6 +68,11 @@ void BuildBoot(Engine& engine) {
   adLoading->gameObject()->SetActive(false);
   manager->loadingAd = adLoading->gameObject();
 
+  // A video that could not be shown says so briefly and covers nothing.
+  RectTransform* adNotice = ScreenCanvas("AdNotice", 930, &ads->transform());
+  Text* failed = Notice(T(adNotice), "VideoFailed", "No video available right now", Anchor::Center, {0, -40}, 560, 2.5f);
+  manager->videoFailedNotice = failed->transform().parent()->gameObject();
+
   // The desktop stand-in for a full-screen video ad.
   RectTransform* video = ScreenCanvas("AdVideo", 920, &ads->transform());
   auto* overlay = ads->AddComponent<AdOverlay>();

@@ -669,6 +669,13 @@ void BuildGamePlay(Engine& engine) {
       cardButton->onClick.AddListener([nameRef] { Show(nameRef.Get(), true); });
     }
 
+  // A short notice over the menu (a store page that cannot be opened); it takes no presses.
+  gm->menuNoticeTxt = Notice(root, "MenuNotice", "", Anchor::Top, {0, -150}, 700, 2.5f);
+  gm->menuNotice = gm->menuNoticeTxt->transform().parent()->gameObject();
+  auto* noticePlace = gm->menuNotice->AddComponent<OrientationPlacement>();
+  noticePlace->landscape = {0, -150};
+  noticePlace->portrait = {0, -370};  // under the title, clear of the top buttons
+
   // Everything a panel change blocks.
   RectTransform* blocker = Box(root, "StopAllInput", Anchor::Stretch, {0, 0}, {0, 0});
   blocker->gameObject()->AddComponent<UiImage>()->color = Color::Clear();

@@ -6,6 +6,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/TimedHiding.h"
 #include "scenes/Assets.h"
 
 namespace rb::ui {
@@ -53,6 +54,18 @@ UiImage* Panel(Transform& parent, const std::string& name, Anchor anchor, Vec2 p
   img->type = ImageType::Sliced;
   img->color = color;
   return img;
+}
+
+Text* Notice(Transform& parent, const std::string& name, const std::string& text, Anchor anchor, Vec2 position,
+             float width, float seconds) {
+  UiImage* pill = Panel(parent, name, anchor, position, {width, 64}, Color{0.02f, 0.06f, 0.16f, 0.92f});
+  pill->raycastTarget = false;  // a notice never stands between the player and a button
+  Text* label = Label(T(pill->rectTransform()), "Text", text, Type::kLarge, Anchor::Stretch, {0, 0}, {-32, 0},
+                      TextAlign::MiddleCenter, Colors::kGold, true);
+  label->wrap = false;  // one line, as a notice should be
+  pill->gameObject()->AddComponent<TurnOff>()->time = seconds;
+  pill->gameObject()->SetActive(false);
+  return label;
 }
 
 UiImage* Picture(Transform& parent, const std::string& name, const std::string& sprite, Anchor anchor, Vec2 position,

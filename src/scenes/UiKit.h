@@ -46,6 +46,10 @@ Button* PushButton(Transform& parent, const std::string& name, const std::string
 /// A round icon button.
 Button* IconButton(Transform& parent, const std::string& name, const std::string& icon, Anchor anchor, Vec2 position,
                    float diameter, Color color, std::function<void()> onClick);
+/// A short notice: a dark pill with a label, taking no presses, hidden until shown and hiding
+/// itself `seconds` real seconds later. Returns the label; the pill is its parent.
+Text* Notice(Transform& parent, const std::string& name, const std::string& text, Anchor anchor, Vec2 position,
+             float width, float seconds);
 /// A full-screen screen-space canvas root; `sortingOrder` orders canvases.
 RectTransform* ScreenCanvas(const std::string& name, int sortingOrder, Transform* parent = nullptr);
 

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,11 +98,23 @@ TEST(AppBinary, PortraitScreenshotIsTall) {
   EXPECT_EQ(img.height, 640);
 }
 
+// A screenshot that cannot be written (a full disk) fails the run and says why in the log.
+TEST(AppBinary, UnwritableScreenshotExitsOneWithTheReason) {
+  TempDir dir;
+  const std::filesystem::path data = dir.path / "data";
+  EXPECT_EQ(RunBinary({"--screenshot", "/dev/full", "--frames", "2", "--data-dir", data.string()}), 1);
+  std::ifstream in(data / "reefbite.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("cannot write /dev/full (No space left on device)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("written"), std::string::npos) << log;
+}
+
 TEST(AppBinary, ExitCodesForUsageAndStorageErrors) {
   TempDir dir;
   EXPECT_EQ(RunBinary({"--bogus"}), 2);
   EXPECT_EQ(RunBinary({"--frames", "x"}), 2);
   EXPECT_EQ(RunBinary({"--help"}), 0);
+  EXPECT_EQ(RunBinary({"--version"}), 0);
   // A data directory that cannot be made (under a regular file).
   std::string file = (dir.path / "plain-file").string();
   { FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }

@@ -32,6 +32,8 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o.windowWidth, 800);
   EXPECT_EQ(o.windowHeight, 600);
   EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+  EXPECT_TRUE(ParseOptions({"--version"}).options.version);
+  EXPECT_EQ(VersionText().rfind("reefbite ", 0), 0u) << VersionText();
 }
 
 TEST(AppOptions, RejectsBadCommandLinesWithAReason) {

@@ -303,17 +303,52 @@ TEST(GameManagerMenu, PanelsFromTheMenuAndBack) {
   EXPECT_FALSE(Shown(gm.globalLeaderBoard));
   EXPECT_TRUE(Shown(gm.mainMenuPanel));
 
-  gm.RateUs();
-  EXPECT_EQ(run.device.LastOpenedURL(), GameManager::gameStorePage);
-  gm.MOREGAMES();
-  EXPECT_EQ(run.device.LastOpenedURL(), GameManager::publisherStorePage);
-  EXPECT_NE(GameManager::gameStorePage, GameManager::publisherStorePage);
-
   gm.QuitBtn();
   EXPECT_TRUE(Shown(gm.quitPanel));
   EXPECT_FALSE(run.device.QuitRequested());
   gm.QuitYes();
   EXPECT_TRUE(run.device.QuitRequested());
+}
+
+// The rate and more-games buttons open their store page, or say in a short notice why not:
+// no page set up yet, or the system could not open it.
+TEST(GameManagerMenu, StoreButtonsOpenTheirPageOrSaySo) {
+  struct Case {
+    const char* name;
+    std::string page;
+    bool systemOpens;
+    const char* notice;  // none: the page opened
+  };
+  const std::vector<Case> cases = {
+      {"opens", "https://example.org/page", true, nullptr},
+      {"no page set up", "", true, "The store page is not available yet"},
+      {"the system cannot open it", "market://details?id=org.example.game", false, "Could not open the store page"},
+  };
+  for (const Case& c : cases) {
+    for (bool rate : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (rate ? ", rate" : ", more games"));
+      MenuRun run;
+      GameManager& gm = run.gm();
+      (rate ? GameManager::gameStorePage : GameManager::publisherStorePage) = c.page;
+      std::vector<std::string> opened;
+      run.device.SetOpenURLHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return c.systemOpens;
+      });
+      ASSERT_TRUE(gm.menuNotice);
+      GameObject* notice = gm.menuNotice.Get();
+      EXPECT_FALSE(notice->activeInHierarchy());
+      rate ? gm.RateUs() : gm.MOREGAMES();
+      EXPECT_EQ(opened, c.page.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.page});
+      EXPECT_EQ(notice->activeInHierarchy(), c.notice != nullptr);
+      if (c.notice) {
+        EXPECT_EQ(MenuRun::Label(gm.menuNoticeTxt), c.notice);
+      }
+      EXPECT_TRUE(Shown(gm.mainMenuPanel));
+      run.Run(3);
+      EXPECT_FALSE(notice->activeSelf()) << "the notice hides itself";
+    }
+  }
 }
 
 TEST(GameManagerMenu, FishMenuInPortraitOpensThePortraitCollection) {

@@ -2,7 +2,12 @@
 // end-of-match panel with its statistics and earnings, and the double reward paid by a video.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "ads/AdsManager.h"
@@ -13,7 +18,11 @@
 #include "fish/PlayerStat.h"
 #include "match/MatchEnd.h"
 #include "match/TimerIO.h"
+#include "platform/device/FakeDevice.h"
+#include "platform/sdl/SdlEventPush.h"
+#include "platform/sdl/SdlHost.h"
 #include "platform/services/AdsSdk.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "presentation/TimedHiding.h"
@@ -28,6 +37,19 @@ using test::Shown;
 using test::StartMatch;
 
 PlayerStat& Player() { return *GameManager::playerStats.Get(); }
+
+/// A fresh directory under the system's temporary folder, removed with everything in it.
+struct TempDir {
+  std::string path;
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "reefbite_matchend_XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
 TimerIO& Clock(MenuRun& run) { return *run.gm().IOTimer.Get(); }
 GameOverPanel& Panel(MenuRun& run) { return *run.gm().levelCompletePanel->GetComponent<GameOverPanel>(); }
 
@@ -182,6 +204,165 @@ TEST(MatchEndRevive, TheClockRunningOutDuringTheOfferEndsTheMatchOnce) {
   run.Run(3);
   EXPECT_EQ(GameManager::gameLevel, 1);
   EXPECT_EQ(run.store.GetInt(Keys::gameLevel), 1);
+}
+
+// Once a timed clock is at zero the match is over: no revive is offered, an offer on screen goes
+// at once, and the eaten player is told so (no dead clock, no "survived" after a later bite).
+TEST(MatchEndRevive, NoReviveOnceTheTimeIsUp) {
+  for (bool offerShown : {false, true}) {
+    SCOPED_TRACE(offerShown ? "time up during the offer" : "time up in the wait after the death");
+    MenuRun run(Offline);
+    StartMatch(run);
+    GameManager& gm = run.gm();
+    if (offerShown) {
+      DieAndWaitForOffer(run);
+      Clock(run).timerValue = 0.2f;
+      ASSERT_TRUE(run.RunUntil([&] { return Clock(run).timerValue <= 0; }, 0.3));
+      run.host.Step(kFrame);  // the frame on which the clock ends the match
+      EXPECT_FALSE(Shown(gm.reviveOfferPanel)) << "the offer goes with the time";
+    } else {
+      Clock(run).timerValue = 0.5f;
+      Player().Death();
+    }
+    bool offered = false;
+    for (double t = 0; t < 3; t += kFrame) {
+      run.host.Step(kFrame);
+      offered = offered || Shown(gm.reviveOfferPanel);
+    }
+    EXPECT_FALSE(offered);
+    EXPECT_FALSE(Shown(gm.player));
+    ASSERT_TRUE(Shown(gm.levelCompletePanel));
+    EXPECT_EQ(MenuRun::Label(Panel(run).timeTxt), "01:30");
+    EXPECT_TRUE(Panel(run).eatenTxt->gameObject()->activeSelf()) << "eaten before the time ran out";
+    EXPECT_FALSE(Shown(Panel(run).victoryTxt));
+    EXPECT_EQ(GameManager::gameLevel, 1);
+  }
+}
+
+// A death in the 3.9 s after Play or during matchmaking, before the match proper and its clock:
+// it is a death, booked with the time actually spent, and the match proper never begins.
+TEST(MatchEndEarly, ADeathBeforeTheMatchProperIsADeathWithItsTime) {
+  for (bool online : {false, true}) {
+    SCOPED_TRACE(online ? "during matchmaking" : "before matchmaking");
+    MenuRun run(online ? std::function<void(test::GameRun&)>([](test::GameRun&) {}) : Offline);
+    GameManager& gm = run.gm();
+    const double playAt = run.Now();
+    gm.Play();
+    if (online) ASSERT_TRUE(run.RunUntil([&] { return Shown(gm.matchMakingPanel); }, 5));
+    else run.Run(2);
+    const float level = Player().Level();
+    DieAndWaitForOffer(run);
+    gm.reviveOfferPanel->SetActive(false);  // declined
+    bool started = false;
+    for (double t = 0; t < 5; t += kFrame) {
+      run.host.Step(kFrame);
+      started = started || Shown(gm.hudPanel) || Shown(gm.matchMakingPanel);
+    }
+    EXPECT_FALSE(started) << "no match proper after the death";
+    EXPECT_FALSE(Clock(run).HasStarted());
+    ASSERT_TRUE(Shown(gm.levelCompletePanel));
+    GameOverPanel& panel = Panel(run);
+    EXPECT_TRUE(panel.eatenTxt->gameObject()->activeSelf());
+    EXPECT_FALSE(Shown(panel.victoryTxt));
+    const float spent = float(run.Now() - playAt);  // the end panel froze the game clock
+    EXPECT_LT(spent, 15);
+    EXPECT_EQ(MenuRun::Label(panel.timeTxt), TimerIO::ReturnTime(spent));
+    EXPECT_NEAR(gm.coinsEarnedAtComplete, GameOverPanel::CoinsEarned(spent, level, 0), 1);
+    EXPECT_EQ(run.store.GetInt(Keys::coins), gm.coinsEarnedAtComplete);
+    EXPECT_EQ(GameManager::gameLevel, 1);
+  }
+}
+
+// Revived before the match proper: it begins at the revive, once.
+TEST(MatchEndEarly, ARevivalBeforeTheMatchProperStartsItOnce) {
+  MenuRun run(Offline);
+  GameManager& gm = run.gm();
+  gm.EndlessLevel();
+  run.Run(1);
+  DieAndWaitForOffer(run);
+  run.Run(2.5);  // past the 3.9 s at which the match proper was due
+  EXPECT_FALSE(Shown(gm.hudPanel));
+  gm.ContinueBtn();
+  EXPECT_TRUE(Shown(gm.hudPanel));
+  run.Run(5);
+  EXPECT_TRUE(Shown(gm.hudPanel));
+  ASSERT_TRUE(Clock(run).HasStarted());
+  EXPECT_NEAR(Clock(run).timerValue, 5, 0.1);
+  EXPECT_EQ(run.engine().FindObjectsOfType<DifficultyIncreaseWithTime>().size(), 1u);
+  EXPECT_FALSE(Shown(gm.levelCompletePanel));
+}
+
+// Boss seconds due on the clock's last frame do not reopen a match that has run out: it is
+// survived, its full time is counted, and the bonus waits for the next clock.
+TEST(MatchEndPanel, BossSecondsOnTheLastFrameLeaveTheMatchSurvived) {
+  MenuRun run(Offline);
+  StartMatch(run);
+  GameManager& gm = run.gm();
+  SetMatch(500, 12, 0, 0);
+  Clock(run).timerValue = 0;
+  run.store.SetInt(Keys::Killedboss, 1);
+  ASSERT_TRUE(run.RunUntil([&] { return Shown(gm.levelCompletePanel); }, 2));
+  GameOverPanel& panel = Panel(run);
+  EXPECT_TRUE(Shown(panel.victoryTxt));
+  EXPECT_FALSE(panel.eatenTxt->gameObject()->activeSelf());
+  EXPECT_EQ(MenuRun::Label(panel.timeTxt), "01:30");
+  EXPECT_EQ(gm.coinsEarnedAtComplete, 1190);
+  EXPECT_EQ(run.store.GetInt(Keys::Killedboss), 1);
+}
+
+// Escape through the window: it pauses a match in play, and nothing else: not the end wait,
+// the revive offer or the end panel.
+TEST(MatchEndWindow, EscapePausesOnlyAMatchInPlay) {
+  test::ResetGameStatics();
+  TempDir dir;
+  FakeDevice device;
+  device.SetReachability(NetworkReachability::NotReachable);
+  SetCurrentDevice(&device);
+  MemoryStore store;
+  {
+    SdlHostOptions options;
+    options.offscreenWidth = 640;
+    options.offscreenHeight = 360;
+    SdlHost host(options);
+    host.engine().SetStore(&store);
+    InstallGame(host.engine());
+    host.engine().LoadSceneNow(0);
+    const std::string png = dir.path + "/frame.png";
+    auto frames = [&](int n) { ASSERT_TRUE(host.RunOffscreen(n, png)); };
+    auto escape = [&] {
+      ASSERT_TRUE(sdlpush::Key(Key::Escape, true));
+      frames(1);
+      ASSERT_TRUE(sdlpush::Key(Key::Escape, false));
+      frames(1);
+    };
+    frames(260);
+    GameManager* gm = GameManager::instance.Get();
+    ASSERT_TRUE(gm);
+    gm->Play();
+    frames(300);
+    ASSERT_TRUE(Shown(gm->hudPanel));
+    escape();
+    EXPECT_TRUE(Shown(gm->pausePanel)) << "a match in play pauses";
+    escape();
+    EXPECT_FALSE(Shown(gm->pausePanel));
+
+    Player().Death();
+    frames(10);
+    escape();
+    EXPECT_FALSE(Shown(gm->pausePanel)) << "in the wait after the death";
+    frames(60);
+    ASSERT_TRUE(Shown(gm->reviveOfferPanel));
+    escape();
+    EXPECT_FALSE(Shown(gm->pausePanel)) << "over the revive offer";
+    gm->reviveOfferPanel->SetActive(false);
+    frames(70);
+    ASSERT_TRUE(Shown(gm->levelCompletePanel));
+    escape();
+    EXPECT_FALSE(Shown(gm->pausePanel)) << "over the end panel";
+    EXPECT_TRUE(Shown(gm->levelCompletePanel));
+  }
+  AdsSdk::Shared().focusHandler = {};
+  SetCurrentDevice(nullptr);
 }
 
 // The double reward pays once; after the video the arena runs again behind the panel, which is

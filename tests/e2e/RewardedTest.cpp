@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,14 +12,19 @@
 #include "ads/AdsManager.h"
 #include "common/Keys.h"
 #include "e2e/MatchRun.h"
+#include "match/TimerIO.h"
 #include "platform/services/AdsSdk.h"
 #include "platform/services/LogCapture.h"
+#include "platform/ui/Button.h"
+#include "support/FakeAds.h"
 
 namespace rb {
 namespace {
 
+using test::FakeAds;
 using test::kFrame;
 using test::MenuRun;
+using test::Offline;
 using test::Shown;
 using testsupport::LogCapture;
 
@@ -226,6 +232,134 @@ TEST(RewardedFocus, LosingFocusStopsTheGameClockAndRegainingItRestartsIt) {
     run.engine().SetFocus(true);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_FALSE(Shown(Ads().loadingAd));
+  }
+}
+
+// ---------------------------------------------------------------- videos that cannot be shown
+
+/// A run whose ads SDK is the test's fake; it is in place before the boot reaches the SDK.
+struct FakeAdRun {
+  FakeAds ads;
+  MenuRun run;
+};
+
+bool NoticeShown() {
+  GameObject* n = Ads().videoFailedNotice.Get();
+  return n && n->activeInHierarchy();
+}
+
+/// After a press that cannot end in a video: the overlay goes by the show time at the latest,
+/// the player is told, nothing is granted, and the notice goes by itself.
+void ExpectToldAndUncovered(MenuRun& run, double pressedAt, const std::function<bool()>& granted) {
+  ASSERT_TRUE(run.RunUntil([] { return NoticeShown(); }, 4.5 + 2 * kFrame - (run.RealNow() - pressedAt)))
+      << "no notice by the show time";
+  EXPECT_FALSE(Shown(Ads().loadingAd));
+  EXPECT_FALSE(granted());
+  run.Run(3);
+  EXPECT_FALSE(Shown(Ads().loadingAd));
+  EXPECT_FALSE(Ads().videoFailedNotice->activeSelf()) << "the notice hides itself";
+  EXPECT_FALSE(granted());
+}
+
+// Every way a menu video can fail, offline included: the "Getting your video ready" overlay
+// never stays up, and it is gone before the play scene is loaded again.
+TEST(RewardedFailure, AVideoThatCannotBeShownHidesTheOverlayAndSaysSo) {
+  struct Case {
+    const char* name;
+    bool fake;
+    std::function<void(FakeAds&)> prepare;  // at the menu, before the press
+    double toldBy;                          // real seconds after the press, at the latest
+  };
+  auto emptySlot = [](FakeAds::Load load) {
+    return [load](FakeAds& ads) {
+      Ads().rewardedVideo.reset();
+      ads.load = load;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"offline", false, nullptr, 1.0 + 3 * kFrame},  // the load fails after its 1 s
+      {"the load fails", true, emptySlot(FakeAds::Load::Error), 3 * kFrame},
+      {"the load brings nothing", true, emptySlot(FakeAds::Load::Nothing), 3 * kFrame},
+      {"the load throws", true, emptySlot(FakeAds::Load::Throw), kFrame},
+      {"the show fails", true, [](FakeAds& ads) { ads.show = FakeAds::ShowResult::Fails; }, 1.5 + 3 * kFrame},
+      {"the show throws", true, [](FakeAds& ads) { ads.show = FakeAds::ShowResult::Throws; }, 1.5 + 3 * kFrame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    std::optional<FakeAds> ads;  // else the desktop SDK, really offline
+    if (c.fake) ads.emplace();
+    MenuRun run(c.fake ? std::function<void(test::GameRun&)>([](test::GameRun&) {}) : Offline);
+    ASSERT_EQ(Held(), c.fake) << "the splash's preload";
+    if (c.prepare) c.prepare(*ads);
+    const double t0 = run.RealNow();
+    run.gm().IncreaseIOTimeBtn();
+    double toldAt = -1;
+    bool overlayAfterTold = false;
+    while (run.RealNow() < t0 + 6) {
+      run.host.Step(kFrame);
+      if (toldAt < 0 && NoticeShown()) toldAt = run.RealNow() - t0;
+      if (toldAt >= 0 && Shown(Ads().loadingAd)) overlayAfterTold = true;
+    }
+    EXPECT_GE(toldAt, 0) << "never told";
+    EXPECT_LE(toldAt, c.toldBy + 1e-6);
+    EXPECT_FALSE(overlayAfterTold);
+    EXPECT_EQ(run.store.GetInt(Keys::IOTime), 0);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    run.gm().Home();
+    ASSERT_TRUE(run.RunUntil([&] { return run.gm().isActiveAndEnabled(); }, 2));
+    run.Run(1);
+    EXPECT_FALSE(Shown(Ads().loadingAd));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  }
+}
+
+// An ad held at the press but gone by the show step (dropped by the SDK's events meanwhile).
+TEST(RewardedFailure, NoAdHeldAtTheShowStepHidesTheOverlayAndSaysSo) {
+  FakeAdRun fake;
+  MenuRun& run = fake.run;
+  ASSERT_TRUE(Held());
+  const double t0 = run.RealNow();
+  run.gm().EndlessPlayBtn();
+  run.RunToReal(t0, 1);
+  ASSERT_TRUE(Shown(Ads().loadingAd));
+  Ads().rewardedVideo.reset();
+  ExpectToldAndUncovered(run, t0, [&] { return run.store.GetInt(Keys::EndlessLevel) == 1; });
+  EXPECT_TRUE(Shown(run.gm().mainMenuPanel));
+  EXPECT_EQ(fake.ads.shows, 0);
+}
+
+// Offline at the end panel: the double-reward video cannot come; the panel stays usable and
+// the reward can be asked for again.
+TEST(RewardedFailure, TheDoubleRewardOfflineSaysSoAndLeavesThePanelUsable) {
+  MenuRun run(Offline);
+  test::StartMatch(run);
+  GameManager& gm = run.gm();
+  gm.IOTimer->timerValue = 0;
+  ASSERT_TRUE(run.RunUntil([&] { return Shown(gm.levelCompletePanel); }, 2));
+  const int coins = run.store.GetInt(Keys::coins);
+  const double t0 = run.RealNow();
+  gm.DoubleRewardBtn();
+  ExpectToldAndUncovered(run, t0, [&] { return run.store.GetInt(Keys::coins) != coins; });
+  EXPECT_TRUE(Shown(gm.levelCompletePanel));
+  EXPECT_TRUE(gm.doubleRewardBtn->GetComponent<Button>()->IsInteractable());
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the arena stays frozen behind the panel";
+}
+
+// The SDK's initialisation result reaches the log: each adapter's state, or an error when the
+// SDK completes without any status.
+TEST(AdsStartup, InitialisationLogsTheAdaptersOrAnErrorWithoutAStatus) {
+  for (bool withStatus : {true, false}) {
+    SCOPED_TRACE(withStatus ? "status" : "no status");
+    LogCapture log;
+    FakeAds ads;
+    ads.initWithStatus = withStatus;
+    MenuRun run;
+    EXPECT_TRUE(ads.RaiseAdEventsOnMainThread());
+    EXPECT_EQ(log.Contains(LogLevel::Normal, "Adapter: FakeAdapter is initialized."), withStatus);
+    EXPECT_EQ(log.Contains(LogLevel::Normal, "Ads initialized"), withStatus);
+    EXPECT_EQ(log.Count(LogLevel::Error), withStatus ? 0 : 1);
+    EXPECT_EQ(log.Contains(LogLevel::Error, "Ads SDK initialisation failed"), !withStatus);
   }
 }
 

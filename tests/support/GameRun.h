@@ -23,6 +23,8 @@ inline void ResetGameStatics() {
   GameManager::newGame = false;
   GameManager::oneTimeWork = false;
   GameManager::fishBuyReward = {};
+  GameManager::gameStorePage.clear();
+  GameManager::publisherStorePage.clear();
   AdsManager::deviceCaliber = DeviceCaliber::highDevice;
   AdsManager::rewardType = RewardType::Continue;
   SettingsPanel::isSound = SettingsPanel::isMusic = SettingsPanel::isLeft = true;

@@ -630,6 +630,13 @@ Sprite Remains() {
 
 }  // namespace
 
+Image FishImage(int species) {
+  Canvas c(kFishW, kFishH);
+  FishPainter p(c);
+  kSpecies[species < 0 || species >= kFishSpecies ? 0 : species](p, false);
+  return c.ToImage();
+}
+
 void AddFishArt(SpriteLibrary& library) {
   for (int i = 0; i < kFishSpecies; ++i) {
     library.Add("fish/" + std::to_string(i), FishSprite(kSpecies[i], kBodyCentre[i], true));

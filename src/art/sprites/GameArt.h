@@ -28,6 +28,9 @@ Sprite ToSprite(const Canvas& canvas, float pixelsPerUnit, Vec2 pivot = {0.5f, 0
 /// A faceted gem filling a `size` × `size` square at the canvas origin (pickup and icon).
 void DrawGem(Canvas& canvas, float size);
 
+/// Species `species`' body (mouth closed) as straight RGBA, 256 × 160 pixels, nose to the right.
+Image FishImage(int species);
+
 /// The parts of the set, each adding its own names to `library`.
 void AddFishArt(SpriteLibrary& library);
 void AddPickupArt(SpriteLibrary& library);

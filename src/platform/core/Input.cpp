@@ -34,10 +34,16 @@ void Input::SetPointer(int id, Vec2 position, bool held) {
   pointers_.push_back(p);
 }
 
-void Input::BeginFrame() {}
+void Input::SetKey(Key key, bool held) {
+  const size_t k = size_t(key);
+  if (held && !keys_[k]) pressed_[k] = true;
+  if (!held && keys_[k]) released_[k] = true;
+  keys_[k] = held;
+}
 
 void Input::EndFrame() {
-  previousKeys_ = keys_;
+  pressed_.fill(false);
+  released_.fill(false);
   text_.clear();
   // Fingers that lifted are gone; the mouse stays (it still hovers).
   pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
@@ -47,7 +53,9 @@ void Input::EndFrame() {
 }
 
 void Input::ReleaseAll() {
+  for (size_t k = 0; k < keys_.size(); ++k) released_[k] = released_[k] || keys_[k];
   keys_.fill(false);
+  pressed_.fill(false);  // a press this frame must not read as held after the release
   horizontal_ = vertical_ = 0;
   for (auto& p : pointers_) {
     if (p.held) p.released = true;

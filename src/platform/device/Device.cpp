@@ -49,10 +49,10 @@ void Device::Quit() { quitRequested_ = true; }
 
 bool Device::QuitRequested() const { return quitRequested_; }
 
-void Device::OpenURL(const std::string& url) {
+bool Device::OpenURL(const std::string& url) {
   if (!IsOpenableURL(url)) {
     Log::Error("OpenURL ignored \"{}\": only http, https and market addresses are opened", url);
-    return;
+    return false;
   }
   UrlHandler handler;
   {
@@ -60,8 +60,9 @@ void Device::OpenURL(const std::string& url) {
     lastURL_ = url;
     handler = urlHandler_;
   }
-  if (handler) handler(url);
-  else Log::Info("OpenURL {}", url);
+  if (handler) return handler(url);
+  Log::Info("OpenURL {}", url);
+  return true;
 }
 
 std::string Device::LastOpenedURL() const {

@@ -15,7 +15,8 @@ enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, Land
 
 class Device {
  public:
-  using UrlHandler = std::function<void(const std::string& url)>;
+  /// Opens a page with the system; false when the system could not.
+  using UrlHandler = std::function<bool(const std::string& url)>;
   using OrientationHandler = std::function<void(ScreenOrientation orientation)>;
 
   virtual ~Device() = default;
@@ -42,8 +43,9 @@ class Device {
 
   /// Opens a web or store page. Only http, https and market addresses are accepted; anything
   /// else is logged and ignored. The address is recorded (LastOpenedURL) and handed to the URL
-  /// handler when one is set (the SDL host forwards it to the system browser).
-  void OpenURL(const std::string& url);
+  /// handler when one is set (the SDL host forwards it to the system browser). False when the
+  /// address was refused or the handler could not open it.
+  bool OpenURL(const std::string& url);
   /// The last address that OpenURL accepted; empty when none.
   std::string LastOpenedURL() const;
   void SetOpenURLHandler(UrlHandler handler);

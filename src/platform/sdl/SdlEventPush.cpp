@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,19 @@ namespace rb::sdlpush {
 namespace {
 
 bool Push(SDL_Event& e) { return SDL_PushEvent(&e) == 1; }
+
+SDL_GameControllerButton ButtonFor(PadButton button) {
+  switch (button) {
+    case PadButton::South: return SDL_CONTROLLER_BUTTON_A;
+    case PadButton::DpadUp: return SDL_CONTROLLER_BUTTON_DPAD_UP;
+    case PadButton::DpadDown: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+    case PadButton::DpadLeft: return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+    case PadButton::DpadRight: return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+  }
+  return SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+Sint16 StickRaw(float value) { return Sint16(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)); }
 
 SDL_Scancode ScancodeFor(rb::Key key) {
   switch (key) {
@@ -67,7 +81,7 @@ bool PadStick(int32_t instanceId, bool vertical, float value) {
   e.type = SDL_CONTROLLERAXISMOTION;
   e.caxis.which = instanceId;
   e.caxis.axis = vertical ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_LEFTX;
-  e.caxis.value = Sint16(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+  e.caxis.value = StickRaw(value);
   return Push(e);
 }
 
@@ -76,13 +90,7 @@ bool PadButtonEvent(int32_t instanceId, PadButton button, bool down) {
   e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
   e.cbutton.which = instanceId;
   e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-  switch (button) {
-    case PadButton::South: e.cbutton.button = SDL_CONTROLLER_BUTTON_A; break;
-    case PadButton::DpadUp: e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_UP; break;
-    case PadButton::DpadDown: e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_DOWN; break;
-    case PadButton::DpadLeft: e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_LEFT; break;
-    case PadButton::DpadRight: e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_RIGHT; break;
-  }
+  e.cbutton.button = Uint8(ButtonFor(button));
   return Push(e);
 }
 
@@ -93,10 +101,80 @@ bool Text(const char* utf8) {
   return Push(e);
 }
 
+bool Paste(const char* utf8) {
+  if (SDL_SetClipboardText(utf8) != 0) return false;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SDL_SCANCODE_V;
+  e.key.keysym.sym = SDLK_v;
+  e.key.keysym.mod = KMOD_LCTRL;
+  if (!Push(e)) return false;
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  return Push(e);
+}
+
 bool Quit() {
   SDL_Event e{};
   e.type = SDL_QUIT;
   return Push(e);
+}
+
+bool TextInputActive() { return SDL_IsTextInputActive() == SDL_TRUE; }
+
+ForcedHint::ForcedHint(const char* name, const char* value) : name_(name) {
+  if (const char* old = SDL_GetHint(name)) {
+    had_ = true;
+    saved_ = old;
+  }
+  SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
+}
+
+ForcedHint::~ForcedHint() {
+  SDL_ResetHint(name_.c_str());
+  if (had_) SDL_SetHint(name_.c_str(), saved_.c_str());
+}
+
+VirtualPad::VirtualPad() {
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  SDL_Joystick* j = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+  if (!j) {
+    error_ = SDL_GetError();
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
+    return;
+  }
+  joystick_ = j;
+  instanceId_ = SDL_JoystickInstanceID(j);
+}
+
+VirtualPad::~VirtualPad() { Unplug(); }
+
+bool VirtualPad::OpenedAsGamepad() const { return ok() && SDL_GameControllerFromInstanceID(instanceId_) != nullptr; }
+
+void VirtualPad::SetStick(bool vertical, float value) {
+  if (!ok()) return;
+  SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_),
+                             vertical ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_LEFTX, StickRaw(value));
+}
+
+void VirtualPad::SetButton(PadButton button, bool down) {
+  if (!ok()) return;
+  SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(joystick_), ButtonFor(button),
+                               down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void VirtualPad::Unplug() {
+  if (!ok()) return;
+  // Detaching takes a device index, which moves as other devices come and go.
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == instanceId_) {
+      SDL_JoystickDetachVirtual(i);
+      break;
+    }
+  SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick_));
+  joystick_ = nullptr;
 }
 
 }  // namespace rb::sdlpush

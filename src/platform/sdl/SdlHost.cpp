@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/ui/InputField.h"
 
 namespace rb {
 
@@ -47,6 +48,8 @@ struct SdlHost::Impl {
 
   Impl(SdlHost& h, SdlHostOptions o) : host(h), options(std::move(o)) {
     engine.input().SetTouchFirst(options.touchFirst);
+    // An input method draws its own composition; only committed text reaches the field.
+    SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
     portrait = IsPortrait(CurrentDevice().GetOrientation());
     auto [w, h2] = OffscreenSize();
     engine.SetScreenSize(w, h2);
@@ -212,7 +215,9 @@ struct SdlHost::Impl {
     textInputOn = false;
     UpdateScreenSize();
     CurrentDevice().SetOpenURLHandler([](const std::string& url) {
-      if (SDL_OpenURL(url.c_str()) != 0) Log::Error("cannot open {} ({})", url, SDL_GetError());
+      if (SDL_OpenURL(url.c_str()) == 0) return true;
+      Log::Error("cannot open {} ({})", url, SDL_GetError());
+      return false;
     });
     return true;
   }
@@ -231,7 +236,9 @@ struct SdlHost::Impl {
   }
 };
 
-SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>(*this, std::move(options))) {}
+SdlHost::SdlHost(SdlHostOptions options)
+    : wantsTextInput([] { return InputField::AnyFocused(); }),
+      impl_(std::make_unique<Impl>(*this, std::move(options))) {}
 
 SdlHost::~SdlHost() = default;
 

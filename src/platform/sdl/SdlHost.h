@@ -45,7 +45,7 @@ class SdlHost {
   bool portrait() const;
 
   /// Asked once per frame: whether a text field wants typed text (SDL text input is started
-  /// and stopped to match). None: never.
+  /// and stopped to match). By default: whether an input field has focus. None: never.
   std::function<bool()> wantsTextInput;
 
  private:

@@ -30,6 +30,11 @@ bool KeyFor(SDL_Scancode code, Key& out) {
   }
 }
 
+// Ctrl+V (Cmd+V) or Shift+Insert: the desktop's paste chords.
+bool IsPaste(const SDL_Keysym& k) {
+  return (k.sym == SDLK_v && (k.mod & (KMOD_CTRL | KMOD_GUI))) || (k.scancode == SDL_SCANCODE_INSERT && (k.mod & KMOD_SHIFT));
+}
+
 // The stronger of two readings wins, so a resting stick never cancels a held key.
 float Stronger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
@@ -47,17 +52,28 @@ float SdlInput::StickValue(int16_t raw) {
   return std::copysign((m - kDeadZone) / (1.0f - kDeadZone), v);
 }
 
+void SdlInput::OpenGamepad(int deviceIndex) {
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) || !SDL_IsGameController(deviceIndex)) return;
+  if (open_.count(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) {
+    Log::Error("gamepad {} could not be opened ({})", deviceIndex, SDL_GetError());
+    return;
+  }
+  open_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+  Log::Info("gamepad connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed");
+}
+
 void SdlInput::OpenConnectedGamepads() {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
-  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-    if (!SDL_IsGameController(i)) continue;
-    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
-    if (open_.count(id)) continue;
-    if (SDL_GameController* pad = SDL_GameControllerOpen(i)) {
-      open_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-      Log::Info("gamepad connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed");
-    }
-  }
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenGamepad(i);
+}
+
+void SdlInput::Forward(Key k) {
+  bool held = keys_[size_t(k)];
+  if (k == Key::Space)
+    for (auto& [id, pad] : pads_) held = held || (pad.held & kSouth);
+  input_.SetKey(k, held);
 }
 
 int SdlInput::FingerPointerId(int64_t finger, bool create) {
@@ -84,7 +100,17 @@ void SdlInput::Handle(const SDL_Event& e, float scaleX, float scaleY, int screen
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (KeyFor(e.key.keysym.scancode, key)) keys_[size_t(key)] = e.type == SDL_KEYDOWN;
+      // A paste reaches a text field as typed text would (the field cuts what does not fit).
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && IsPaste(e.key.keysym) && SDL_IsTextInputActive()) {
+        if (char* clip = SDL_GetClipboardText()) {
+          input_.AddText(clip);
+          SDL_free(clip);
+        }
+      }
+      if (KeyFor(e.key.keysym.scancode, key)) {
+        keys_[size_t(key)] = e.type == SDL_KEYDOWN;
+        Forward(key);
+      }
       break;
     case SDL_TEXTINPUT:
       input_.AddText(e.text.text);
@@ -110,11 +136,7 @@ void SdlInput::Handle(const SDL_Event& e, float scaleX, float scaleY, int screen
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) && !open_.count(SDL_JoystickGetDeviceInstanceID(e.cdevice.which)))
-        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-          open_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-          Log::Info("gamepad connected: {}", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed");
-        }
+      OpenGamepad(e.cdevice.which);
       break;
     case SDL_CONTROLLERDEVICEREMOVED: {
       auto it = open_.find(e.cdevice.which);
@@ -123,7 +145,9 @@ void SdlInput::Handle(const SDL_Event& e, float scaleX, float scaleY, int screen
         open_.erase(it);
         Log::Info("gamepad disconnected");
       }
+      // Its buttons and stick let go with it.
       pads_.erase(e.cdevice.which);
+      Forward(Key::Space);
       break;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -134,16 +158,24 @@ void SdlInput::Handle(const SDL_Event& e, float scaleX, float scaleY, int screen
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      Pad& pad = pads_[e.cbutton.which];
-      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      uint8_t bit = 0;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.up = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.down = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.left = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.right = down; break;
-        case SDL_CONTROLLER_BUTTON_A: pad.south = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: bit = kUp; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: bit = kDown; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: bit = kLeft; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: bit = kRight; break;
+        case SDL_CONTROLLER_BUTTON_A: bit = kSouth; break;
         default: break;
       }
+      if (!bit) break;
+      Pad& pad = pads_[e.cbutton.which];
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+        pad.held |= bit;
+        pad.tapped |= bit;
+      } else {
+        pad.held &= uint8_t(~bit);
+      }
+      if (bit == kSouth) Forward(Key::Space);
       break;
     }
     default:
@@ -152,20 +184,19 @@ void SdlInput::Handle(const SDL_Event& e, float scaleX, float scaleY, int screen
 }
 
 void SdlInput::Commit() {
-  auto held = [this](Key k) { return keys_[size_t(k)]; };
+  // Input's keys read as held for a frame after a tap, so a quick arrow tap still steers.
+  auto held = [this](Key k) { return input_.GetKey(k); };
   float h = float(held(Key::Right) || held(Key::D)) - float(held(Key::Left) || held(Key::A));
   float v = float(held(Key::Up) || held(Key::W)) - float(held(Key::Down) || held(Key::S));
-  bool space = held(Key::Space);
   for (auto& [id, pad] : pads_) {
+    const uint8_t on = pad.held | pad.tapped;
+    pad.tapped = 0;
     // SDL's stick y grows downward; the game's "Vertical" grows upward.
-    h = Stronger(Stronger(h, pad.leftX), float(pad.right) - float(pad.left));
-    v = Stronger(Stronger(v, -pad.leftY), float(pad.up) - float(pad.down));
-    space = space || pad.south;
+    h = Stronger(Stronger(h, pad.leftX), float(bool(on & kRight)) - float(bool(on & kLeft)));
+    v = Stronger(Stronger(v, -pad.leftY), float(bool(on & kUp)) - float(bool(on & kDown)));
   }
   input_.SetAxis("Horizontal", h);
   input_.SetAxis("Vertical", v);
-  for (size_t k = 0; k < size_t(Key::Count); ++k) input_.SetKey(Key(k), keys_[k]);
-  input_.SetKey(Key::Space, space);
 }
 
 void SdlInput::ReleaseAll() {

@@ -1,6 +1,8 @@
 #pragma once
 // Turns SDL events into the engine's input state. Keys, gamepad sticks and buttons are kept
-// here from events (SDL_GetKeyboardState does not see pushed events), then written to Input.
+// here from events (SDL_GetKeyboardState does not see pushed events). Key and button changes
+// reach Input as they arrive, so a tap inside one frame is not lost; the axes are written once
+// a frame.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -29,7 +31,7 @@ class SdlInput {
   /// Takes one event. `pointerScale` turns window coordinates into drawing pixels (HiDPI);
   /// `screenW` × `screenH` is the drawing size that touch positions are scaled to.
   void Handle(const SDL_Event& event, float pointerScaleX, float pointerScaleY, int screenW, int screenH);
-  /// Writes the combined key and axis state to the engine's input; once per frame, after the events.
+  /// Writes the combined axes to the engine's input; once per frame, after the events.
   void Commit();
   /// Forgets every held key, button and stick (focus lost: the key-ups would never come).
   void ReleaseAll();
@@ -38,11 +40,16 @@ class SdlInput {
   static float StickValue(int16_t raw);
 
  private:
+  enum PadBit : uint8_t { kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kSouth = 16 };
   struct Pad {
     float leftX = 0, leftY = 0;
-    bool up = false, down = false, left = false, right = false, south = false;
+    uint8_t held = 0;
+    uint8_t tapped = 0;  // went down since the last Commit, so a short tap still steers a frame
   };
   int FingerPointerId(int64_t finger, bool create);
+  void OpenGamepad(int deviceIndex);
+  /// Writes key `k` as the keyboard and every gamepad hold it now.
+  void Forward(Key k);
 
   Input& input_;
   std::array<bool, size_t(Key::Count)> keys_{};

@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -24,6 +28,63 @@ Image FromSurface(SDL_Surface* s) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return out;
+}
+
+// An SDL stream into a growing buffer: the encoder's writes cannot fail, so every write error
+// is the file's and is seen where the bytes go out.
+struct Buffer {
+  std::vector<uint8_t> bytes;
+  size_t at = 0;
+};
+
+Sint64 BufferSize(SDL_RWops* rw) { return Sint64(static_cast<Buffer*>(rw->hidden.unknown.data1)->bytes.size()); }
+
+Sint64 BufferSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  Buffer& b = *static_cast<Buffer*>(rw->hidden.unknown.data1);
+  Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(b.at) : Sint64(b.bytes.size());
+  if (base + offset < 0) return SDL_SetError("seek before the start");
+  b.at = size_t(base + offset);
+  return Sint64(b.at);
+}
+
+size_t BufferRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
+  Buffer& b = *static_cast<Buffer*>(rw->hidden.unknown.data1);
+  if (size == 0 || b.at >= b.bytes.size()) return 0;
+  size_t n = std::min(count, (b.bytes.size() - b.at) / size);
+  std::memcpy(out, b.bytes.data() + b.at, n * size);
+  b.at += n * size;
+  return n;
+}
+
+size_t BufferWrite(SDL_RWops* rw, const void* in, size_t size, size_t count) {
+  Buffer& b = *static_cast<Buffer*>(rw->hidden.unknown.data1);
+  const size_t n = size * count;
+  if (b.at + n > b.bytes.size()) b.bytes.resize(b.at + n);
+  std::memcpy(b.bytes.data() + b.at, in, n);
+  b.at += n;
+  return count;
+}
+
+int BufferClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+// Writes `bytes` to `path`, flushed and closed; false with the system's reason otherwise.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  if (!ok) why = std::strerror(errno);
+  if (std::fclose(f) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -79,11 +140,37 @@ Image SdlOffscreen::ReadPixels() const {
 
 bool SdlOffscreen::SavePng(const std::string& path) const {
   if (!ok()) return false;
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-    Log::Error("screenshot: cannot write {} ({})", path, IMG_GetError());
+  Buffer png;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    Log::Error("screenshot: cannot write {} ({})", path, SDL_GetError());
+    return false;
+  }
+  rw->size = BufferSize;
+  rw->seek = BufferSeek;
+  rw->read = BufferRead;
+  rw->write = BufferWrite;
+  rw->close = BufferClose;
+  rw->hidden.unknown.data1 = &png;
+  if (IMG_SavePNG_RW(surface_, rw, 1) != 0 || png.bytes.empty()) {
+    Log::Error("screenshot: cannot encode the picture for {} ({})", path, IMG_GetError());
+    return false;
+  }
+  std::string why;
+  if (!WriteFile(path, png.bytes, why)) {
+    Log::Error("screenshot: cannot write {} ({})", path, why);
     return false;
   }
   return true;
+}
+
+bool SaveImagePng(const Image& image, const std::string& path, std::string* error) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
+                                                      image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok && error) *error = IMG_GetError();
+  if (s) SDL_FreeSurface(s);
+  return ok;
 }
 
 bool LoadPng(const std::string& path, Image& out) {

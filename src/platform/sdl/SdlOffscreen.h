@@ -50,6 +50,9 @@ class SdlOffscreen {
   std::string error_;
 };
 
+/// Writes `image` (straight RGBA8) to a PNG file; false, with the reason in `error`, when it cannot.
+bool SaveImagePng(const Image& image, const std::string& path, std::string* error);
+
 /// Reads a PNG file into `out` (straight RGBA8); false when it cannot be read.
 bool LoadPng(const std::string& path, Image& out);
 

@@ -40,7 +40,7 @@ struct AdsCore {
     AdsSdk::LoadCallback onComplete;
   };
   struct Showing {
-    std::shared_ptr<RewardedAd> ad;
+    std::shared_ptr<DesktopRewardedAd> ad;
     std::function<void(const AdReward&)> onReward;
     double elapsed = 0;
   };
@@ -93,22 +93,22 @@ struct AdsCore {
 
 std::string AdError::ToString() const { return fmt::format("Code: {}, Message: {}", int(code), message); }
 
-RewardedAd::RewardedAd(std::weak_ptr<AdsCore> core, std::string adUnitId, uint64_t serial)
+DesktopRewardedAd::DesktopRewardedAd(std::weak_ptr<AdsCore> core, std::string adUnitId, uint64_t serial)
     : core_(std::move(core)), adUnitId_(std::move(adUnitId)), serial_(serial) {}
 
-std::string RewardedAd::ResponseInfo() const {
+std::string DesktopRewardedAd::ResponseInfo() const {
   return fmt::format("{{ adapter: {}, responseId: desktop-{}, adUnit: {} }}", kAdapterName, serial_, adUnitId_);
 }
 
-bool RewardedAd::CanShowAd() const {
+bool DesktopRewardedAd::CanShowAd() const {
   auto core = core_.lock();
   if (!core) return false;
   std::lock_guard lock(core->mutex);
   return !used_;
 }
 
-void RewardedAd::Show(std::function<void(const AdReward&)> onUserEarnedReward) {
-  std::shared_ptr<RewardedAd> self = shared_from_this();
+void DesktopRewardedAd::Show(std::function<void(const AdReward&)> onUserEarnedReward) {
+  std::shared_ptr<DesktopRewardedAd> self = shared_from_this();
   auto core = core_.lock();
   if (!core) {
     // No SDK and so no queue: tell the caller on this thread.
@@ -183,7 +183,7 @@ void AdsSdk::Update(double realDeltaSeconds) {
       }
     }
     if (c.initStatus) {
-      for (auto& cb : c.initCallbacks) events.push_back([cb = std::move(cb), status = *c.initStatus] { cb(status); });
+      for (auto& cb : c.initCallbacks) events.push_back([cb = std::move(cb), status = *c.initStatus] { cb(&status); });
       c.initCallbacks.clear();
     }
 
@@ -200,14 +200,14 @@ void AdsSdk::Update(double realDeltaSeconds) {
         online = c.DeviceRef().Reachability() != NetworkReachability::NotReachable;
         checkedNetwork = true;
       }
-      std::shared_ptr<RewardedAd> ad;
+      std::shared_ptr<DesktopRewardedAd> ad;
       std::optional<AdError> error;
       if (it->adUnitId.empty()) {
         error = AdError{AdErrorCode::InvalidRequest, "Invalid request: the ad unit id is empty."};
       } else if (!online) {
         error = AdError{AdErrorCode::NetworkError, "Network error: the device is not connected."};
       } else {
-        ad = std::shared_ptr<RewardedAd>(new RewardedAd(core_, it->adUnitId, c.nextSerial++));
+        ad = std::shared_ptr<DesktopRewardedAd>(new DesktopRewardedAd(core_, it->adUnitId, c.nextSerial++));
       }
       if (it->onComplete) events.push_back([cb = std::move(it->onComplete), ad, error] { cb(ad, error); });
       it = c.loads.erase(it);
@@ -286,5 +286,16 @@ AdsSdk& AdsSdk::Shared() {
   static AdsSdk sdk;
   return sdk;
 }
+
+namespace {
+std::atomic<AdsService*> currentAds{nullptr};
+}  // namespace
+
+AdsService& CurrentAds() {
+  AdsService* set = currentAds.load();
+  return set ? *set : AdsSdk::Shared();
+}
+
+void SetCurrentAds(AdsService* ads) { currentAds.store(ads); }
 
 }  // namespace rb

@@ -1,8 +1,8 @@
 #pragma once
-// The desktop stand-in for a mobile ads SDK: initialisation with adapter states, rewarded ads
-// that load after a short delay when online, and a simulated full-screen video that runs for a
-// fixed number of real seconds. Everything advances in Update(), which the engine calls once
-// per frame; no threads of its own.
+// The mobile ads SDK as the game reaches it (AdsService, CurrentAds), and its desktop stand-in:
+// initialisation with adapter states, rewarded ads that load after a short delay when online,
+// and a simulated full-screen video that runs for a fixed number of real seconds. The stand-in
+// advances in Update(), which the engine calls once per frame; no threads of its own.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,30 +51,61 @@ struct AdReward {
   double amount = 0;
 };
 
-/// A loaded rewarded ad. Owned by whoever loaded it (shared with the SDK only while it shows).
-/// Set the event handlers before Show; each runs on the main thread at the queue's Drain when the
-/// SDK's main-thread option is on, else on the thread that raised it (the one calling Update,
-/// Show or CloseEarly).
-class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
+/// A loaded rewarded ad as the game sees it. Owned by whoever loaded it. Set the event handlers
+/// before Show; the SDK decides the thread they run on (the main thread when its option is on).
+class RewardedAd {
  public:
-  const std::string& AdUnitId() const { return adUnitId_; }
+  virtual ~RewardedAd() = default;
   /// The text form of the response information, for the load log line.
-  std::string ResponseInfo() const;
-  /// True until the ad has been shown once (and while its SDK lives).
-  bool CanShowAd() const;
-  /// Starts the full-screen video. `onUserEarnedReward` runs when it plays to the end; closing
-  /// it early earns nothing. A second Show, or a Show while another ad is on screen, raises the
-  /// show-failed event instead.
-  void Show(std::function<void(const AdReward&)> onUserEarnedReward);
+  virtual std::string ResponseInfo() const = 0;
+  /// Whether the ad can still be shown.
+  virtual bool CanShowAd() const = 0;
+  /// Starts the full-screen video. `onUserEarnedReward` runs when the player has earned the
+  /// reward; a video that cannot show raises the show-failed event instead. May throw.
+  virtual void Show(std::function<void(const AdReward&)> onUserEarnedReward) = 0;
 
   std::function<void()> onOpened;
   std::function<void()> onClosed;
   std::function<void(const AdError&)> onFailedToShow;
+};
+
+/// The mobile ads SDK as the game reaches it. Any call may throw; the game fences each one.
+class AdsService {
+ public:
+  /// Load result: an ad, or an error; an SDK may also report neither.
+  using LoadCallback = std::function<void(std::shared_ptr<RewardedAd> ad, std::optional<AdError> error)>;
+  /// Initialisation result: the adapters' states, or nullptr when the SDK reports no status.
+  using InitCallback = std::function<void(const InitializationStatus* status)>;
+
+  virtual ~AdsService() = default;
+  /// When on, every callback and event runs on the main thread. Set it before Initialize.
+  virtual void SetRaiseAdEventsOnMainThread(bool on) = 0;
+  virtual bool RaiseAdEventsOnMainThread() const = 0;
+  /// Starts the adapters; `onComplete` runs later with their states.
+  virtual void Initialize(InitCallback onComplete) = 0;
+  /// Loads one rewarded ad for `adUnitId`; `onComplete` runs later with the result.
+  virtual void LoadRewarded(const std::string& adUnitId, LoadCallback onComplete) = 0;
+};
+
+/// The ads SDK of this run: the one set by SetCurrentAds, else the desktop stand-in AdsSdk::Shared().
+AdsService& CurrentAds();
+/// Replaces the current ads SDK (not owned; must outlive its use). nullptr restores the default.
+void SetCurrentAds(AdsService* ads);
+
+/// The desktop stand-in's rewarded ad: shows once, while its SDK lives.
+class DesktopRewardedAd final : public RewardedAd, public std::enable_shared_from_this<DesktopRewardedAd> {
+ public:
+  std::string ResponseInfo() const override;
+  /// True until the ad has been shown once (and while its SDK lives).
+  bool CanShowAd() const override;
+  /// `onUserEarnedReward` runs when the video plays to the end; closing it early earns nothing.
+  /// A second Show, or a Show while another ad is on screen, raises the show-failed event.
+  void Show(std::function<void(const AdReward&)> onUserEarnedReward) override;
 
  private:
   friend class AdsSdk;
   friend struct AdsCore;
-  RewardedAd(std::weak_ptr<AdsCore> core, std::string adUnitId, uint64_t serial);
+  DesktopRewardedAd(std::weak_ptr<AdsCore> core, std::string adUnitId, uint64_t serial);
 
   std::weak_ptr<AdsCore> core_;
   std::string adUnitId_;
@@ -82,11 +113,10 @@ class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
   bool used_ = false;  // guarded by the core's mutex
 };
 
-class AdsSdk {
+/// The desktop stand-in. Its loads end with exactly one of an ad and an error, and its
+/// initialisation always reports a status.
+class AdsSdk final : public AdsService {
  public:
-  /// Load result: exactly one of `ad` and `error` is set.
-  using LoadCallback = std::function<void(std::shared_ptr<RewardedAd> ad, std::optional<AdError> error)>;
-  using InitCallback = std::function<void(const InitializationStatus& status)>;
 
   /// `device` and `queue` are not owned; nullptr means CurrentDevice() and the shared queue.
   explicit AdsSdk(Device* device = nullptr, MainThreadQueue* queue = nullptr);
@@ -96,17 +126,17 @@ class AdsSdk {
 
   /// When on, every callback and event is posted to the main-thread queue; when off, it runs on
   /// the thread where it arises. Set it before Initialize; it applies to events raised after.
-  void SetRaiseAdEventsOnMainThread(bool on);
-  bool RaiseAdEventsOnMainThread() const;
+  void SetRaiseAdEventsOnMainThread(bool on) override;
+  bool RaiseAdEventsOnMainThread() const override;
 
   /// Starts the adapters; `onComplete` gets their states from a later Update. The one desktop
   /// adapter, "DesktopRewardedAdapter", is ready when the device is online. Calling it again
   /// reports the first result again.
-  void Initialize(InitCallback onComplete);
+  void Initialize(InitCallback onComplete) override;
 
   /// Loads a rewarded ad for `adUnitId` (a setting of the game). Completes from the Update that
   /// passes the load delay: with an ad when the device is online, else with a network error.
-  void LoadRewarded(const std::string& adUnitId, LoadCallback onComplete);
+  void LoadRewarded(const std::string& adUnitId, LoadCallback onComplete) override;
 
   /// Advances loads and the showing video by `realDeltaSeconds` (real time, not game time;
   /// negative or non-finite values count as 0). Called by the engine once per frame.
@@ -138,7 +168,6 @@ class AdsSdk {
   static AdsSdk& Shared();
 
  private:
-  friend class RewardedAd;
   std::shared_ptr<AdsCore> core_;
 };
 

@@ -19,7 +19,7 @@ bool InputField::AppendFiltered(std::string_view utf8) {
     if (!utf8::Next(utf8, i, cp)) continue;           // malformed bytes never reach the text
     if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;  // one line: no controls
     const int u = utf8::Utf16Units(cp);
-    if (characterLimit > 0 && units + u > characterLimit) continue;
+    if (characterLimit > 0 && units + u > characterLimit) break;  // cut: never a gap in the middle
     utf8::Append(text_, cp);
     units += u;
     changed = true;
@@ -41,6 +41,7 @@ void InputField::SetText(std::string_view utf8) {
 void InputField::Focus() {
   if (focused_) return;
   focused_ = true;
+  allSelected_ = !text_.empty();
   restartBlink_ = true;
 }
 
@@ -53,6 +54,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
+  allSelected_ = false;
   if (Engine* e = Engine::Current())
     if (UiSystem* ui = UiSystem::Find(*e); ui && ui->selected() == this) ui->Select(nullptr);
   onEndEdit.Invoke(text_);
@@ -66,22 +68,41 @@ bool InputField::AnyFocused() {
 
 void InputField::OnDisable() {
   // Hidden while editing: the edit stops quietly (no events in the middle of a hierarchy change).
-  focused_ = false;
+  focused_ = allSelected_ = false;
   Selectable::OnDisable();
   if (Text* t = textComponent.Get()) t->caret_.visible = false;
 }
 
 void InputField::ProcessKeys(const Input& input) {
-  bool changed = AppendFiltered(input.textInput());
-  if (input.GetKeyDown(Key::Backspace) && !text_.empty()) {
-    text_.erase(utf8::LastCodePointStart(text_));
-    changed = true;
+  const bool backspace = input.GetKeyDown(Key::Backspace);
+  bool changed = false;
+  if (allSelected_) {
+    // The selected text goes on the first edit; keys that type nothing keep it.
+    std::string kept;
+    kept.swap(text_);
+    if (AppendFiltered(input.textInput()) || backspace) {
+      allSelected_ = false;
+      changed = true;
+    } else {
+      text_.swap(kept);
+    }
+  } else {
+    changed = AppendFiltered(input.textInput());
+    if (backspace && !text_.empty()) {
+      text_.erase(utf8::LastCodePointStart(text_));
+      changed = true;
+    }
   }
   if (changed) {
     restartBlink_ = true;
     onValueChanged.Invoke(text_);
   }
-  if (input.GetKeyDown(Key::Enter) && focused_) DeactivateInputField();
+  if (input.GetKeyDown(Key::Enter) && focused_) {
+    const Handle self = GetHandle();
+    DeactivateInputField();
+    // A handler of the end of the edit may have destroyed the field.
+    if (HandleTable::Global().Resolve(self) == this) onSubmit.Invoke(text_);
+  }
 }
 
 void InputField::OnUiUpdate(double realTime, float) {
@@ -97,6 +118,8 @@ void InputField::OnUiUpdate(double realTime, float) {
     t->caret_.visible = on;
     t->caret_.color = caretColor;
     t->caret_.width = caretWidth;
+    t->caret_.selected = allSelected_ && focused_;
+    t->caret_.selectionColor = selectionColor;
   }
   if (Text* p = placeholder.Get())
     if (p->enabled() != text_.empty()) p->SetEnabled(text_.empty());

@@ -14,6 +14,24 @@ void Text::EmitGraphic(DrawList& out, const UiDrawContext& ctx) const {
   const float pixelsPerUnit = std::sqrt(std::fabs(ctx.toScreen.a * ctx.toScreen.d - ctx.toScreen.b * ctx.toScreen.c));
   const Rect box = ctx.toScreen.Bounds(ctx.rect);
   const float px = fontSize * pixelsPerUnit;
+  // One line: the caret and the selection follow the text's extent on the line the alignment
+  // puts it. Measured only for a field's label being edited.
+  const bool marks = px > 0 && (caret_.visible || caret_.selected);
+  const float width = !marks || text.empty() ? 0.0f : TextMetrics::Width(text, px, bold);
+  const int column = int(alignment) % 3, row = int(alignment) / 3;
+  const float left = column == 0 ? box.x : column == 1 ? box.x + (box.w - width) / 2 : box.x + box.w - width;
+  const float lineH = px * 1.15f;
+  const float top = row == 0 ? box.y : row == 1 ? box.y + (box.h - lineH) / 2 : box.y + box.h - lineH;
+  const auto bar = [&](float x0, float x1, Color color) {
+    DrawQuad& q = out.AddQuad();
+    q.color = color.WithAlpha(color.a * ctx.alpha);
+    q.corners[0] = {x0, top};
+    q.corners[1] = {x1, top};
+    q.corners[2] = {x1, top + lineH};
+    q.corners[3] = {x0, top + lineH};
+  };
+  if (marks && caret_.selected && width > 0)
+    bar(std::max(left, box.x), std::min(left + width, box.x + box.w), caret_.selectionColor);
   if (!text.empty() && px > 0) {
     DrawText& t = out.AddText();
     t.text = text;
@@ -28,21 +46,9 @@ void Text::EmitGraphic(DrawList& out, const UiDrawContext& ctx) const {
     t.shadowOffset = {shadowOffset.x * pixelsPerUnit, -shadowOffset.y * pixelsPerUnit};
     t.shadowColor = shadowColor.WithAlpha(shadowColor.a * c.a);
   }
-  if (!caret_.visible || px <= 0) return;
-  // One line: the caret follows the text's end on the line the alignment puts it.
-  const float width = text.empty() ? 0.0f : TextMetrics::Width(text, px, bold);
-  const int column = int(alignment) % 3, row = int(alignment) / 3;
-  float x = column == 0 ? box.x + width : column == 1 ? box.x + (box.w + width) / 2 : box.x + box.w;
-  x = std::min(x, box.x + box.w);
-  const float h = px * 1.15f;
-  float y = row == 0 ? box.y : row == 1 ? box.y + (box.h - h) / 2 : box.y + box.h - h;
-  const float w = std::max(1.0f, caret_.width * pixelsPerUnit);
-  DrawQuad& q = out.AddQuad();
-  q.color = caret_.color.WithAlpha(caret_.color.a * ctx.alpha);
-  q.corners[0] = {x, y};
-  q.corners[1] = {x + w, y};
-  q.corners[2] = {x + w, y + h};
-  q.corners[3] = {x, y + h};
+  if (!caret_.visible || !marks) return;
+  const float x = std::min(left + width, box.x + box.w);
+  bar(x, x + std::max(1.0f, caret_.width * pixelsPerUnit), caret_.color);
 }
 
 }  // namespace rb

@@ -29,11 +29,14 @@ class Text : public Graphic {
 
  private:
   friend class InputField;
-  // An input field that owns this label draws its caret right after the text.
+  // An input field that owns this label draws its caret right after the text, and a
+  // highlight behind the text while it is selected.
   struct Caret {
     bool visible = false;
     Color color = Color::Black();
     float width = 2.0f;  // canvas units
+    bool selected = false;
+    Color selectionColor = Color::Clear();
   };
   Caret caret_;
 };

@@ -219,18 +219,29 @@ TEST(PlayerBody, ChangeFishShowsTheSpeciesAndRejectsABadIndex) {
   }
 }
 
-TEST(PlayerBody, FirstChoiceOutOfRangeLogsAndLeavesNoBody) {
-  FishWorld w;
-  PlayerStat* p = w.Fish<PlayerStat, PlayerController>("Player", {0, 0}, nullptr, Tags::Untagged, true);
-  PlayerController* pc = p->gameObject()->GetComponent<PlayerController>();
-  pc->playerData = {{&FishBody(0)}};
-  p->gameObject()->SetActive(true);
-  pc->ChangeFish(-1);  // a corrupt stored species
-  EXPECT_EQ(w.errors.size(), 1u);
-  EXPECT_FALSE(pc->gfx);
-  w.Seconds(0.5);  // swims on with no body and no crash
-  pc->ChangeFish(0);
-  EXPECT_TRUE(pc->gfx);
+// A corrupt stored species as the first choice: the fish still gets a body, the default
+// species when the list has it, else the first one.
+TEST(PlayerBody, FirstChoiceOutOfRangeLogsAndShowsTheDefaultSpecies) {
+  struct Case {
+    int asked;
+    int species;  // entries in the list
+    int shown;
+  };
+  for (const Case& c : {Case{-1, 3, 0}, Case{99, 6, 4}, Case{12, 12, 4}}) {
+    SCOPED_TRACE(testing::Message() << c.asked << " of " << c.species);
+    FishWorld w;
+    PlayerStat* p = w.Fish<PlayerStat, PlayerController>("Player", {0, 0}, nullptr, Tags::Untagged, true);
+    PlayerController* pc = p->gameObject()->GetComponent<PlayerController>();
+    for (int i = 0; i < c.species; ++i) pc->playerData.push_back({&FishBody(i % 3)});
+    p->gameObject()->SetActive(true);
+    pc->ChangeFish(c.asked);
+    EXPECT_EQ(w.errors.size(), 1u);
+    ASSERT_TRUE(pc->gfx);
+    EXPECT_EQ(pc->currentFish, c.shown);
+    EXPECT_EQ(pc->gfx->sourceTemplate(), pc->playerData[size_t(c.shown)].body);
+    EXPECT_EQ(p->originalBody, pc->playerData[size_t(c.shown)].body);
+    EXPECT_TRUE(pc->crownImg);
+  }
 }
 
 TEST(FishBodyParts, GetBodyDataLogsAMissingBodyAndKeepsTheOldParts) {

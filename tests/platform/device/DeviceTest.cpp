@@ -109,7 +109,10 @@ TEST(DeviceOpenURL, ForwardsPagesAndRefusesAnythingElse) {
   LogCapture log;
   FakeDevice device;
   std::vector<std::string> opened;
-  device.SetOpenURLHandler([&](const std::string& url) { opened.push_back(url); });
+  device.SetOpenURLHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
 
   struct Case {
     std::string url;
@@ -129,11 +132,15 @@ TEST(DeviceOpenURL, ForwardsPagesAndRefusesAnythingElse) {
   };
   for (const auto& c : cases) {
     opened.clear();
-    device.OpenURL(c.url);
+    EXPECT_EQ(device.OpenURL(c.url), c.accepted) << c.url;
     EXPECT_EQ(opened.size(), c.accepted ? 1u : 0u) << c.url;
   }
   EXPECT_EQ(device.LastOpenedURL(), "market://details?id=org.example.game");
   EXPECT_EQ(log.Count(LogLevel::Error), 7);
+
+  // The system could not open an accepted page: the caller hears of it.
+  device.SetOpenURLHandler([](const std::string&) { return false; });
+  EXPECT_FALSE(device.OpenURL("https://example.org/game"));
 }
 
 TEST(DeviceQuit, RequestIsSeenFromAnotherThread) {

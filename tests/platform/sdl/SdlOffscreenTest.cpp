@@ -4,6 +4,7 @@
 
 #include "platform/render/DrawList.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/services/LogCapture.h"
 
 namespace rb {
 namespace {
@@ -217,6 +218,33 @@ TEST(SdlOffscreen, PngRoundTripsAndResizeChangesTheSize) {
   ASSERT_TRUE(target.Resize(32, 64));
   EXPECT_EQ(target.ReadPixels().height, 64);
   EXPECT_FALSE(target.SavePng("/nonexistent-dir/x.png"));
+}
+
+// A write that fails at any point, including on the final flush of a full disk, is reported
+// as failed with the system's reason.
+TEST(SdlOffscreen, FailedPngWriteIsReportedWithItsReason) {
+  struct Case {
+    const char* path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"/dev/full", "No space left on device"},
+      {"/nonexistent-dir/x.png", "No such file or directory"},
+      {"/", "Is a directory"},
+  };
+  SdlOffscreen target(64, 32);
+  ASSERT_TRUE(target.ok());
+  target.Draw(Blank());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(target.SavePng(c.path));
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Error);
+    EXPECT_NE(lines[0].text.find(c.path), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(c.reason), std::string::npos) << lines[0].text;
+  }
 }
 
 }  // namespace

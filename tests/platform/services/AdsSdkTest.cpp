@@ -96,7 +96,7 @@ TEST_F(AdsSdkTest, LoadCompletesOnlyAfterTheDelayOnline) {
   ASSERT_NE(ad, nullptr);
   EXPECT_FALSE(error.has_value());
   EXPECT_TRUE(ad->CanShowAd());
-  EXPECT_EQ(ad->AdUnitId(), kUnit);
+  EXPECT_NE(ad->ResponseInfo().find(kUnit), std::string::npos);
   EXPECT_NE(ad->ResponseInfo().find("DesktopRewardedAdapter"), std::string::npos);
   sdk.Update(10.0);
   EXPECT_EQ(calls, 1) << "a load completes once";
@@ -241,7 +241,10 @@ TEST_F(AdsSdkTest, InitializeReportsTheDesktopAdapterByNetworkState) {
     fresh.SetRaiseAdEventsOnMainThread(true);
     device.SetReachability(net);
     std::optional<InitializationStatus> status;
-    fresh.Initialize([&](const InitializationStatus& s) { status = s; });
+    fresh.Initialize([&](const InitializationStatus* s) {
+      ASSERT_NE(s, nullptr) << "the stand-in always reports a status";
+      status = *s;
+    });
     fresh.Update(0.05);
     queue.Drain();
     EXPECT_FALSE(status.has_value());
@@ -255,7 +258,7 @@ TEST_F(AdsSdkTest, InitializeReportsTheDesktopAdapterByNetworkState) {
 
     // A later Initialize reports the first result again.
     std::optional<InitializationStatus> again;
-    fresh.Initialize([&](const InitializationStatus& s) { again = s; });
+    fresh.Initialize([&](const InitializationStatus* s) { again = *s; });
     fresh.Update(0);
     queue.Drain();
     ASSERT_TRUE(again.has_value());

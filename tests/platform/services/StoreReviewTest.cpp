@@ -15,7 +15,10 @@ namespace {
 class ReviewTest : public ::testing::Test {
  protected:
   ReviewTest() {
-    device.SetOpenURLHandler([this](const std::string& url) { opened.push_back(url); });
+    device.SetOpenURLHandler([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
   }
   ~ReviewTest() override { StoreReview::SetOptions({}); }
 

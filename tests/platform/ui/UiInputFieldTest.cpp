@@ -85,7 +85,7 @@ TEST(UiInputField, TypedTextIsFilteredAndLimitedPerCharacter) {
   };
   const Case cases[] = {
       {"emoji name: 2 units each", 10, kGrin + kGrin + kGrin + kGrin + kGrin + kGrin, kGrin + kGrin + kGrin + kGrin + kGrin},
-      {"a refused emoji lets a later letter in", 3, "ab" + kGrin + "c", "abc"},
+      {"text past the limit is cut where it stops fitting", 3, "ab" + kGrin + "c", "ab"},
       {"malformed bytes are dropped", 10, std::string("a\xC3(b\xFF") + "\xED\xA0\x80" + "c", "a(bc"},
       {"control characters are dropped", 10, "a\nb\tc\x7F", "abc"},
       {"no limit", 0, std::string(40, 'x'), std::string(40, 'x')},
@@ -150,6 +150,57 @@ TEST(UiInputField, PlaceholderShowsOnlyWhileEmpty) {
   auto texts = ui.Texts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "Kai");
+}
+
+// Text already in the field when the edit begins is selected (drawn highlighted): the first
+// typing or Backspace replaces it whole, keys that type nothing keep it, and Enter submits.
+TEST(UiInputField, TextThereWhenTheEditBeginsIsReplacedByTheFirstEdit) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    Key key;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"typing replaces it", "Ada", Key::Count, "Ada"},
+      {"Backspace clears it", "", Key::Backspace, ""},
+      {"a control character types nothing", "\t", Key::Count, "You"},
+      {"a key that types nothing keeps it", "", Key::Left, "You"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiWorld ui;
+    Field f = MakeField(ui, 10);
+    f.field->caretBlinkPeriod = 0;
+    f.field->SetText("You");
+    ui.Step();
+    const size_t plain = ui.Quads().size();
+    ui.Tap(1, kFieldPx);
+    ASSERT_TRUE(f.field->allSelected());
+    ui.Step();
+    EXPECT_EQ(ui.Quads().size(), plain + 2) << "the highlight and the caret";
+    if (!c.typed.empty()) Type(ui, c.typed);
+    if (c.key != Key::Count) PressKey(ui, c.key);
+    EXPECT_EQ(f.field->text(), c.expected);
+    EXPECT_EQ(f.field->allSelected(), c.expected == "You");
+    Type(ui, "!");
+    EXPECT_EQ(f.field->text(), c.expected == "You" ? "!" : c.expected + "!");
+  }
+
+  // Submit comes with Enter only, after the end of the edit; a press elsewhere just ends it.
+  UiWorld ui;
+  Field f = MakeField(ui, 10);
+  std::vector<std::string> log;
+  f.field->onEndEdit.AddListener([&](const std::string& s) { log.push_back("end " + s); });
+  f.field->onSubmit.AddListener([&](const std::string& s) { log.push_back("submit " + s); });
+  ui.Step();
+  ui.Tap(1, kFieldPx);
+  Type(ui, "Mo");
+  ui.Tap(1, {50, 50});
+  ui.Tap(1, kFieldPx);
+  EXPECT_TRUE(f.field->allSelected()) << "focused again: the text is selected again";
+  PressKey(ui, Key::Enter);
+  EXPECT_EQ(log, (std::vector<std::string>{"end Mo", "end Mo", "submit Mo"}));
 }
 
 TEST(UiInputField, CaretBlinksInRealTimeWhileTheGameIsPaused) {
