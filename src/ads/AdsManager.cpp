@@ -6,6 +6,7 @@
 #include "common/Keys.h"
 #include "common/Prefs.h"
 #include "common/SceneRefs.h"
+#include "common/StoredCounter.h"
 #include "match/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -225,7 +226,7 @@ void AdsManager::GetReward() {
         if (GameManager::fishBuyReward) GameManager::fishBuyReward();
         break;
       case RewardType::IOTime:
-        Prefs().SetInt(Keys::IOTime, Prefs().GetInt(Keys::IOTime) + 10);
+        AddToStored(Prefs(), Keys::IOTime, 10);
         if (gm) gm->updatetime();
         break;
       case RewardType::IOPower3X:

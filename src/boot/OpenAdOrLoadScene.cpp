@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "common/Keys.h"
 #include "common/Prefs.h"
+#include "common/StoredCounter.h"
 
 namespace rb {
 
@@ -14,7 +15,7 @@ Routine OpenAdOrLoadScene::Begin() {
 }
 
 Routine OpenAdOrLoadScene::Sequence() {
-  Prefs().SetInt(Keys::UserSession, Prefs().GetInt(Keys::UserSession) + 1);
+  AddToStored(Prefs(), Keys::UserSession, 1);
   co_await Wait::GameSeconds(0.5);
   if (AdsManager* ads = AdsManager::instance.Get()) ads->RequestRewarded();
   co_await Wait::GameSeconds(0.5);

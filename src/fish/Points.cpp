@@ -2,6 +2,7 @@
 
 #include "common/Keys.h"
 #include "common/Prefs.h"
+#include "common/StoredCounter.h"
 #include "fish/EnemyStatBonus.h"
 #include "fish/PlayerController.h"
 #include "fish/Stats.h"
@@ -31,7 +32,7 @@ void Points::OnTriggerContact(Collider2D& c) {
     }
     eater->SetLevel(lv + lv * k);
   } else {
-    if (eater->isPlayer) Prefs().SetInt(Keys::Gems, Prefs().GetInt(Keys::Gems) + 3);
+    if (eater->isPlayer) AddToStored(Prefs(), Keys::Gems, 3);
     if (EnemyGenerator* gen = EnemyGenerator::instance.Get()) transform().SetPosition(gen->ReturnRandomCoords());
   }
   if (EnemyGenerator* gen = EnemyGenerator::instance.Get()) gen->AddToList(gameObject());

@@ -7,6 +7,7 @@
 #include "common/Keys.h"
 #include "common/Prefs.h"
 #include "common/SceneRefs.h"
+#include "common/StoredCounter.h"
 #include "fish/PlayerController.h"
 #include "fish/PlayerStat.h"
 #include "match/OrientationManager.h"
@@ -21,6 +22,17 @@
 #include "presentation/Constants.h"
 
 namespace rb {
+
+namespace {
+// Hangs a control from the left or right edge of the screen at the distance it has from its
+// own edge, so the two sides mirror each other on a canvas of any width.
+void HangFromSide(RectTransform* rt, bool right) {
+  if (!rt || (rt->anchorMin.x > 0.5f) == right) return;
+  rt->anchorMin.x = rt->anchorMax.x = right ? 1.0f : 0.0f;
+  rt->pivot.x = 1 - rt->pivot.x;
+  rt->anchoredPosition.x = -rt->anchoredPosition.x;
+}
+}  // namespace
 
 void GameManager::OnCreate() {
   // A registration from an earlier play scene points at a destroyed object and reads as none.
@@ -125,14 +137,9 @@ void GameManager::GameStart() {
     cam->baseSize = CurrentDevice().GetOrientation() == ScreenOrientation::Portrait ? cam->portraitSize : cam->landScapeSize;
   Show(hudPanel, true);
   Show(IOTIMER, true);
-  const bool portrait = OrientationManager::isPortrait();
-  if (SettingsPanel::isLeft) {
-    if (landScapeJoyStick) landScapeJoyStick->anchoredPosition = {130, 120};
-    if (boostBtn) boostBtn->anchoredPosition = {-60, 90};
-  } else {
-    if (landScapeJoyStick) landScapeJoyStick->anchoredPosition = {890, 120};
-    if (boostBtn) boostBtn->anchoredPosition = {portrait ? -340.0f : -820.0f, 90};
-  }
+  // Joystick on the left means boost on the right, and the other way round.
+  HangFromSide(landScapeJoyStick.Get(), !SettingsPanel::isLeft);
+  HangFromSide(boostBtn.Get(), SettingsPanel::isLeft);
   Show(bossSpawner, true);
   if (Prefs().GetInt(Keys::EndlessLevel) == 1 && difficultyIncreaser)
     Engine::Get().Instantiate(*difficultyIncreaser, {0, 0}, 0);
@@ -210,7 +217,7 @@ Routine GameManager::LevelCompleteDelay() {
   KeyValueStore& prefs = Prefs();
   if (prefs.GetInt(Keys::PowerUp3x) == 1) prefs.SetInt(Keys::PowerUp3x, 0);
   Show(IOTIMER, false);
-  ++gameLevel;
+  gameLevel = SaturatedSum(gameLevel, 1);
   if (InAppReviewManager* review = InAppReviewManager::instance.Get();
       review && gameLevel > 2 && prefs.GetInt(Keys::ReviewShown) == 0)
     review->RequestInAppReview();
@@ -334,7 +341,7 @@ void GameManager::DisableUpgradeParticles() {
   GetPlayerData();
 }
 
-void GameManager::updatetime() { SetText(playtime, std::to_string(Prefs().GetInt(Keys::IOTime) + 90) + " sec"); }
+void GameManager::updatetime() { SetText(playtime, std::to_string(SaturatedSum(Prefs().GetInt(Keys::IOTime), 90)) + " sec"); }
 
 void GameManager::IOPower3X() {
   Prefs().SetInt(Keys::PowerUp3x, 1);
@@ -347,12 +354,8 @@ void GameManager::EndlessLevel() {
 }
 
 static void AddToBalance(const char* key, int value, const Ref<Text>& label) {
-  KeyValueStore& prefs = Prefs();
-  int64_t sum = int64_t(prefs.GetInt(key)) + value;
-  // Never below 0, and never past what the store's 32-bit integer holds.
-  int stored = int(sum < 0 ? 0 : (sum > INT32_MAX ? INT32_MAX : sum));
-  prefs.SetInt(key, stored);
-  SetText(label, std::to_string(prefs.GetInt(key)));
+  // Never below 0.
+  SetText(label, std::to_string(AddToStored(Prefs(), key, value, 0)));
 }
 
 void GameManager::SetCoins(int value) { AddToBalance(Keys::coins, value, coinsTxt); }

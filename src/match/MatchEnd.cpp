@@ -9,6 +9,7 @@
 #include "common/Keys.h"
 #include "common/Prefs.h"
 #include "common/SceneRefs.h"
+#include "common/StoredCounter.h"
 #include "fish/PlayerStat.h"
 #include "match/GameManager.h"
 #include "match/TimerIO.h"
@@ -63,7 +64,7 @@ void GameOverPanel::OnEnable() {
     gm->gemsEarnedAtComplete = gems;
   }
   KeyValueStore& prefs = Prefs();
-  prefs.SetInt(Keys::EnemiesKilled, prefs.GetInt(Keys::EnemiesKilled) + eaten);
+  AddToStored(prefs, Keys::EnemiesKilled, eaten);
   if (gm) gm->SetCoins(coins);
   if (player) {
     player->foodAteNum = 0;

@@ -129,6 +129,8 @@ void OrientationCanvas::OnLateUpdate() {
     c->referenceResolution = OrientationManager::isPortrait() ? portrait : landscape;
 }
 
+void OrientationPlacement::OnEnable() { OnLateUpdate(); }
+
 void OrientationPlacement::OnLateUpdate() {
   if (auto* rect = gameObject()->GetComponent<RectTransform>())
     rect->anchoredPosition = OrientationManager::isPortrait() ? portrait : landscape;

@@ -76,6 +76,8 @@ class OrientationPlacement : public Behaviour {
  public:
   Vec2 landscape{0, 0};
   Vec2 portrait{0, 0};
+  /// Also when shown, so a panel's first frame is already in place.
+  void OnEnable() override;
   void OnLateUpdate() override;
 };
 

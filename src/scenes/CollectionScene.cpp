@@ -82,10 +82,10 @@ struct Layout {
 };
 
 // Landscape: the list on the left, the shop on the right, below the balances.
-constexpr Layout kLandscape{"FishMenu", Anchor::Left, {20, 0}, {520, 680}, 3, {156, 140}, 10,
+constexpr Layout kLandscape{"FishMenu", Anchor::Left, {20, 0}, {520, 696}, 3, {156, 148}, 8,
                             Anchor::Right, {-20, -15}, {520, 480}, false};
 // Portrait: the shop on top, below the balances, and the list at the bottom.
-constexpr Layout kPortrait{"FishMenuPortrait", Anchor::Bottom, {0, 16}, {700, 540}, 4, {160, 146}, 10,
+constexpr Layout kPortrait{"FishMenuPortrait", Anchor::Bottom, {0, 16}, {700, 580}, 4, {160, 156}, 10,
                            Anchor::Top, {0, -126}, {680, 400}, true};
 
 FishObj* Entry(Transform& grid, int species, Vec2 pos, Vec2 size) {
@@ -115,9 +115,12 @@ FishObj* Entry(Transform& grid, int species, Vec2 pos, Vec2 size) {
   fish->fishType = Label(c, "Rarity", rare ? "Rare" : "Common", Type::kSmall, Anchor::TopLeft, {40, -6},
                          {size.x - 48, 28}, TextAlign::MiddleLeft, rare ? Colors::kGold : Colors::kTextDim, true);
 
-  Picture(c, "Picture", "fish/" + std::to_string(species), Anchor::Center, {0, 4}, {size.x - 28, size.y * 0.5f});
+  // The picture fills the room between the rarity row (top 34) and the choose button (bottom 52).
+  const float pictureHeight = size.y - 34 - 52 - 6;
+  Picture(c, "Picture", "fish/" + std::to_string(species), Anchor::Bottom, {0, 55}, {size.x - 28, pictureHeight});
 
-  Button* choose = PushButton(c, "Choose", "Choose", Anchor::Bottom, {0, 8}, {size.x - 32, 36}, Colors::kAccent,
+  // 44 high: the smallest a thumb hits reliably.
+  Button* choose = PushButton(c, "Choose", "Choose", Anchor::Bottom, {0, 8}, {size.x - 32, 44}, Colors::kAccent,
                               [fish] { fish->SelectFish(); }, "", Type::kSmall);
   fish->selectBtn = choose->gameObject();
 
@@ -128,7 +131,7 @@ FishObj* Entry(Transform& grid, int species, Vec2 pos, Vec2 size) {
   dim->sprite = Assets::Sprite("collection/card");
   dim->type = ImageType::Sliced;
   dim->color = Color{0, 0, 0, 0.45f};
-  Picture(T(lock), "Icon", "collection/lock", Anchor::Bottom, {0, 8}, {36, 36}, Colors::kTextDim);
+  Picture(T(lock), "Icon", "collection/lock", Anchor::Bottom, {0, 12}, {36, 36}, Colors::kTextDim);
   fish->lockObj = lock->gameObject();
   return fish;
 }

@@ -38,6 +38,7 @@
 #include "presentation/SceneBits.h"
 #include "presentation/Sound.h"
 #include "presentation/TimedHiding.h"
+#include "presentation/UnsavedNotice.h"
 #include "scenes/Assets.h"
 #include "scenes/CollectionScene.h"
 #include "scenes/SceneValues.h"
@@ -74,6 +75,7 @@ CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
   RectTransform* shown = Box(tag->transform(), "Info", Anchor::Stretch, {0, 0}, {0, 0});
   Text* name = Label(T(shown), "Name", "", 0.36f, Anchor::Top, {0, 0}, {3.0f, 0.46f});
   name->outlineWidth = 0.035f;
+  name->ellipsis = true;  // a stored name may be of any length
   Text* level = Label(T(shown), "Level", "", 0.32f, Anchor::Bottom, {0, 0.06f}, {3.0f, 0.42f},
                       TextAlign::MiddleCenter, Colors::kGold, true);
   level->outlineWidth = 0.035f;
@@ -157,10 +159,11 @@ const Template& BossTemplate() {
 
 // ---------------------------------------------------------------- helpers
 
+// A caption and its value on one 300-unit row centred on `position`.
 Text* Stat(Transform& parent, const char* caption, Vec2 position, const char* name) {
-  Label(parent, std::string(name) + "Caption", caption, Type::kSmall, Anchor::Center, position + Vec2{-90, 0},
-        {200, 36}, TextAlign::MiddleLeft, Colors::kTextDim);
-  return Label(parent, name, "0", Type::kLarge, Anchor::Center, position + Vec2{110, 0}, {200, 40},
+  Label(parent, std::string(name) + "Caption", caption, Type::kSmall, Anchor::Center, position + Vec2{-60, 0},
+        {180, 36}, TextAlign::MiddleLeft, Colors::kTextDim);
+  return Label(parent, name, "0", Type::kLarge, Anchor::Center, position + Vec2{90, 0}, {120, 40},
                TextAlign::MiddleRight, Colors::kText, true);
 }
 
@@ -296,6 +299,11 @@ void BuildGamePlay(Engine& engine) {
     Text* title = Label(m, "Title", "Reefbite", Type::kTitle, Anchor::Top, {0, portrait ? -250.0f : -40.0f}, {700, 90},
                         TextAlign::MiddleCenter, Colors::kGold, true);
     title->outlineWidth = 4;
+    Text* unsaved = Label(m, "Unsaved", "Progress can't be saved: the disk is full or the save file is in use",
+                          Type::kSmall, Anchor::Top, {0, portrait ? -352.0f : -142.0f}, {660, 30},
+                          TextAlign::MiddleCenter, Colors::kGold);
+    unsaved->gameObject()->SetActive(false);
+    menu->gameObject()->AddComponent<UnsavedNotice>()->notice = unsaved->gameObject();
     // The player card.
     UiImage* card = Panel(m, "PlayerCard", Anchor::TopLeft, {20, -20}, {300, 96});
     Text* nameLabel = Label(T(card->rectTransform()), "Name", "You", Type::kLarge, Anchor::TopLeft, {20, -10},
@@ -304,6 +312,7 @@ void BuildGamePlay(Engine& engine) {
           TextAlign::MiddleLeft, Colors::kTextDim);
     Text* rank = Label(T(card->rectTransform()), "Rank", "10000", Type::kBody, Anchor::BottomLeft, {88, 12}, {190, 34},
                        TextAlign::MiddleLeft, Colors::kGold, true);
+    nameLabel->ellipsis = true;
     (portrait ? gm->nameTextPortrait : gm->nameTextLandscape) = nameLabel;
     // Settings, quit.
     IconButton(m, "Settings", "ui/gear", Anchor::TopRight, {-20, -130}, 76, Colors::kNeutral,
@@ -361,12 +370,12 @@ void BuildGamePlay(Engine& engine) {
   // 360 wide, so it clears the player card on a 720-wide portrait screen.
   RectTransform* topBar = Box(root, "TopBar", Anchor::TopRight, {-20, -20}, {360, 90});
   UiImage* coinsBox = Panel(T(topBar), "Coins", Anchor::Left, {0, 0}, {172, 70});
-  Picture(T(coinsBox->rectTransform()), "Icon", "ui/coin", Anchor::Left, {10, 0}, {50, 50});
+  Picture(T(coinsBox->rectTransform()), "Icon", "ui/coin", Anchor::Left, {8, 0}, {46, 46});
   gm->coinsTxt = Label(T(coinsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {108, 50},
                        TextAlign::MiddleRight, Colors::kGold, true);
   gm->coinsTxt->wrap = false;  // a long balance runs left over the icon rather than onto two lines
   UiImage* gemsBox = Panel(T(topBar), "Gems", Anchor::Right, {0, 0}, {172, 70});
-  Picture(T(gemsBox->rectTransform()), "Icon", "ui/gem", Anchor::Left, {10, 0}, {50, 50});
+  Picture(T(gemsBox->rectTransform()), "Icon", "ui/gem", Anchor::Left, {8, 0}, {46, 46});
   gm->gemsText = Label(T(gemsBox->rectTransform()), "Value", "0", Type::kLarge, Anchor::Right, {-14, 0}, {108, 50},
                        TextAlign::MiddleRight, Colors::kAqua, true);
   gm->gemsText->wrap = false;  // a long balance runs left over the icon rather than onto two lines
@@ -395,7 +404,8 @@ void BuildGamePlay(Engine& engine) {
   };
   Joystick* stickL = makeStick("JoystickLandscape", Anchor::BottomLeft, {130, 120});
   stickL->background->pivot = {0.5f, 0.5f};
-  Joystick* stickP = makeStick("JoystickPortrait", Anchor::Bottom, {-170, 190});
+  // In the middle, so the boost fits beside it on either side of the narrow screen.
+  Joystick* stickP = makeStick("JoystickPortrait", Anchor::Bottom, {0, 150});
   pctl->playerMovementL = stickL;
   pctl->playerMovementP = stickP;
   gm->landScapeJoyStick = stickL->background;
@@ -419,9 +429,8 @@ void BuildGamePlay(Engine& engine) {
 
   // The boost meter above the button.
   RectTransform* meter = Box(T(boost), "Meter", Anchor::Top, {0, 30}, {150, 16});
-  Picture(T(meter), "Back", "", Anchor::Stretch, {0, 0}, {0, 0}, Color{0, 0, 0, 0.45f});
-  RectTransform* fill = Box(T(meter), "Fill", Anchor::Stretch, {0, 0}, {0, 0});
-  fill->gameObject()->AddComponent<UiImage>()->color = Colors::kGold;
+  Bar(T(meter), "Back", Anchor::Stretch, {0, 0}, {0, 0}, Color{0, 0, 0, 0.45f});
+  RectTransform* fill = Bar(T(meter), "Fill", Anchor::Stretch, {0, 0}, {0, 0}, Colors::kGold)->rectTransform();
   auto* slider = meter->gameObject()->AddComponent<Slider>();
   slider->interactable = false;
   slider->maxValue = kBoostMaximum;
@@ -454,6 +463,7 @@ void BuildGamePlay(Engine& engine) {
     leaderBoard->rankNameList.push_back(Label(T(board->rectTransform()), "Name" + std::to_string(i), "",
                                               Type::kSmall, Anchor::TopLeft, {16, y}, {190, 30},
                                               TextAlign::MiddleLeft));
+    leaderBoard->rankNameList.back()->ellipsis = true;
     leaderBoard->rankScoreList.push_back(Label(T(board->rectTransform()), "Level" + std::to_string(i), "",
                                                Type::kSmall, Anchor::TopRight, {-16, y}, {90, 30},
                                                TextAlign::MiddleRight, Colors::kText, true));
@@ -483,11 +493,15 @@ void BuildGamePlay(Engine& engine) {
   gm->hudPanel = hud->gameObject();
 
   // ---- pause and quit
-  auto dialog = [&](const char* name, const char* title, Vec2 size) {
+  // A panel over a dimmed screen that takes every press around it; `holder` (if any) goes
+  // between the two.
+  auto dialog = [&](const char* name, const char* title, Vec2 size, RectTransform** holder = nullptr) {
     RectTransform* shade = Box(root, name, Anchor::Stretch, {0, 0}, {0, 0});
     auto* dim = shade->gameObject()->AddComponent<UiImage>();
     dim->color = {0.01f, 0.04f, 0.1f, 0.6f};
-    UiImage* box = Panel(T(shade), "Box", Anchor::Center, {0, 0}, size);
+    Transform* under = &T(shade);
+    if (holder) under = &T(*holder = Box(*under, "Holder", Anchor::Center, {0, 0}, size));
+    UiImage* box = Panel(*under, "Box", Anchor::Center, {0, 0}, size);
     Label(T(box->rectTransform()), "Title", title, Type::kHeading, Anchor::Top, {0, -24}, {size.x - 40, 60},
           TextAlign::MiddleCenter, Colors::kText, true);
     shade->gameObject()->SetActive(false);
@@ -523,51 +537,57 @@ void BuildGamePlay(Engine& engine) {
   gm->reviveOfferPanel = reviveObj;
 
   // ---- end of match
-  RectTransform* end = dialog("LevelComplete", "Match over", {760, 560});
-  GameObject* endObj = end->transform().parent()->gameObject();
+  // The orientation manager moves the content 100 units left in portrait; its holder stands
+  // 100 units right there, so the panel stays centred. 680 wide: it fits a portrait screen.
+  RectTransform* holder = nullptr;
+  RectTransform* content = dialog("LevelComplete", "Match over", {680, 560}, &holder);
+  auto* holderPlace = holder->gameObject()->AddComponent<OrientationPlacement>();
+  holderPlace->portrait = {100, 0};
+  GameObject* endObj = holder->transform().parent()->gameObject();
   auto* over = endObj->AddComponent<GameOverPanel>();
-  RectTransform* content = Box(T(end), "Content", Anchor::Center, {0, 0}, {760, 560});
   Transform& c = T(content);
-  over->eatenTxt = Label(c, "Eaten", "YOU WERE EATEN!", Type::kLarge, Anchor::Top, {0, -92}, {700, 44},
+  over->eatenTxt = Label(c, "Eaten", "YOU WERE EATEN!", Type::kLarge, Anchor::Top, {0, -92}, {620, 44},
                          TextAlign::MiddleCenter, Colors::kDanger, true);
   over->eatenTxt->gameObject()->SetActive(false);
-  Text* victory = Label(c, "Victory", "YOU SURVIVED!", Type::kLarge, Anchor::Top, {0, -92}, {700, 44},
+  Text* victory = Label(c, "Victory", "YOU SURVIVED!", Type::kLarge, Anchor::Top, {0, -92}, {620, 44},
                         TextAlign::MiddleCenter, Colors::kLime, true);
   victory->gameObject()->SetActive(false);
   over->victoryTxt = victory->gameObject();
-  over->levelTxt = Stat(c, "Level", {-170, 110}, "LevelValue");
-  over->enemyTxt = Stat(c, "Fish eaten", {-170, 64}, "EnemyValue");
-  over->timeTxt = Stat(c, "Time", {-170, 18}, "TimeValue");
-  over->rankTxt = Stat(c, "Rank points", {-170, -28}, "RankValue");
-  Picture(c, "CoinIcon", "ui/coin", Anchor::Center, {150, 88}, {54, 54});
-  gm->coinsEarnedTxt = Label(c, "CoinsEarned", "0", Type::kHeading, Anchor::Center, {262, 88}, {160, 56},
+  // The statistics on the left, the earnings and their double on the right.
+  over->levelTxt = Stat(c, "Level", {-150, 110}, "LevelValue");
+  over->enemyTxt = Stat(c, "Fish eaten", {-150, 64}, "EnemyValue");
+  over->timeTxt = Stat(c, "Time", {-150, 18}, "TimeValue");
+  over->rankTxt = Stat(c, "Rank points", {-150, -28}, "RankValue");
+  Picture(c, "CoinIcon", "ui/coin", Anchor::Center, {70, 88}, {54, 54});
+  gm->coinsEarnedTxt = Label(c, "CoinsEarned", "0", Type::kHeading, Anchor::Center, {190, 88}, {170, 56},
                              TextAlign::MiddleLeft, Colors::kGold, true);
-  Picture(c, "GemIcon", "ui/gem", Anchor::Center, {150, 24}, {54, 54});
-  gm->gemsEarnedTxt = Label(c, "GemsEarned", "0", Type::kHeading, Anchor::Center, {262, 24}, {160, 56},
+  Picture(c, "GemIcon", "ui/gem", Anchor::Center, {70, 24}, {54, 54});
+  gm->gemsEarnedTxt = Label(c, "GemsEarned", "0", Type::kHeading, Anchor::Center, {190, 24}, {170, 56},
                             TextAlign::MiddleLeft, Colors::kAqua, true);
-  Button* doubleBtn = PushButton(c, "Double", "Double it", Anchor::Center, {200, -50}, {250, 70}, Colors::kVideo,
+  Button* doubleBtn = PushButton(c, "Double", "Double it", Anchor::Center, {170, -50}, {250, 70}, Colors::kVideo,
                                  [gm] { gm->DoubleRewardBtn(); }, "ui/video");
   gm->doubleRewardBtn = doubleBtn->gameObject();
-  PushButton(c, "Home", "Home", Anchor::Bottom, {-230, 40}, {200, 76}, Colors::kNeutral, [gm] { gm->Home(); });
-  PushButton(c, "Restart", "Restart", Anchor::Bottom, {0, 40}, {200, 76}, Colors::kAccent, [gm] { gm->Restart(); });
-  PushButton(c, "NewGame", "New game", Anchor::Bottom, {230, 40}, {200, 76}, Colors::kPrimary, [gm] { gm->NewGame(); });
+  PushButton(c, "Home", "Home", Anchor::Bottom, {-205, 40}, {190, 76}, Colors::kNeutral, [gm] { gm->Home(); });
+  PushButton(c, "Restart", "Restart", Anchor::Bottom, {0, 40}, {190, 76}, Colors::kAccent, [gm] { gm->Restart(); });
+  PushButton(c, "NewGame", "New game", Anchor::Bottom, {205, 40}, {190, 76}, Colors::kPrimary, [gm] { gm->NewGame(); });
   gm->levelCompletePanel = endObj;
   orientation->completePanelContent = content;
 
   // ---- matchmaking
-  RectTransform* mm = dialog("MatchMaking", "Finding opponents", {760, 520});
+  RectTransform* mm = dialog("MatchMaking", "Finding opponents", {700, 440});
   GameObject* mmObj = mm->transform().parent()->gameObject();
   auto* matchMaking = mmObj->AddComponent<MatchMaking>();
   matchMaking->timeRange = {0.25f, 0.55f};
   for (int i = 0; i < 6; ++i) {
-    Vec2 pos{i % 2 == 0 ? -180.0f : 180.0f, 110 - 100.0f * float(i / 2)};
-    RectTransform* slot = Box(T(mm), "Slot" + std::to_string(i), Anchor::Center, pos, {330, 80});
+    Vec2 pos{i % 2 == 0 ? -168.0f : 168.0f, 70 - 100.0f * float(i / 2)};
+    RectTransform* slot = Box(T(mm), "Slot" + std::to_string(i), Anchor::Center, pos, {320, 80});
     Label(T(slot), "Searching", "Searching...", Type::kBody, Anchor::Center, {0, 0}, {320, 40},
           TextAlign::MiddleCenter, Colors::kTextDim);
     UiImage* flag = Picture(T(slot), "Flag", "", Anchor::Left, {10, 0}, {72, 48});
     flag->gameObject()->SetActive(false);
-    Text* name = Label(T(slot), "Name", "", Type::kLarge, Anchor::Left, {96, 0}, {230, 44}, TextAlign::MiddleLeft,
+    Text* name = Label(T(slot), "Name", "", Type::kLarge, Anchor::Left, {96, 0}, {220, 44}, TextAlign::MiddleLeft,
                        Colors::kText, true);
+    name->ellipsis = true;
     name->gameObject()->SetActive(false);
     gen->matchMakingFlags.push_back(flag);
     gen->matchMakingNames.push_back(name);
@@ -595,6 +615,7 @@ void BuildGamePlay(Engine& engine) {
     float y = 200 - 40.0f * float(i);
     global->globalRankList.push_back(Label(T(ranks), "Name" + std::to_string(i), "", Type::kBody, Anchor::Center,
                                            {-80, y}, {300, 38}, TextAlign::MiddleLeft));
+    global->globalRankList.back()->ellipsis = true;
     global->globalRankValueList.push_back(Label(T(ranks), "Value" + std::to_string(i), "", Type::kBody,
                                                 Anchor::Center, {150, y}, {150, 38}, TextAlign::MiddleRight,
                                                 Colors::kGold, true));
@@ -607,32 +628,36 @@ void BuildGamePlay(Engine& engine) {
   auto* settings = setObj->AddComponent<SettingsPanel>();
   auto toggle = [&](const char* name, const char* caption, float y, std::function<void()> flip,
                     Ref<GameObject>& on, Ref<GameObject>& off) {
-    Label(T(set), std::string(name) + "Caption", caption, Type::kLarge, Anchor::Center, {-120, y}, {260, 50},
+    // Captions in one column; each toggle spans the width of the button pairs below it.
+    Label(T(set), std::string(name) + "Caption", caption, Type::kLarge, Anchor::Center, {-130, y}, {240, 50},
           TextAlign::MiddleLeft);
-    on = PushButton(T(set), std::string(name) + "On", "On", Anchor::Center, {150, y}, {150, 60}, Colors::kLime,
+    on = PushButton(T(set), std::string(name) + "On", "On", Anchor::Center, {120, y}, {290, 60}, Colors::kLime,
                     flip)->gameObject();
-    off = PushButton(T(set), std::string(name) + "Off", "Off", Anchor::Center, {150, y}, {150, 60}, Colors::kNeutral,
+    off = PushButton(T(set), std::string(name) + "Off", "Off", Anchor::Center, {120, y}, {290, 60}, Colors::kNeutral,
                      flip)->gameObject();
   };
   toggle("Sound", "Sound", 120, [settings] { settings->SoundChange(); }, settings->soundToggleOn, settings->soundToggleOff);
   toggle("Music", "Music", 45, [settings] { settings->MusicChange(); }, settings->musicToggleOn, settings->musicToggleOff);
-  Label(T(set), "ScreenCaption", "Screen", Type::kLarge, Anchor::Center, {-120, -30}, {260, 50}, TextAlign::MiddleLeft);
-  Button* land = PushButton(T(set), "Landscape", "Wide", Anchor::Center, {70, -30}, {140, 60}, Colors::kAccent,
+  Label(T(set), "ScreenCaption", "Screen", Type::kLarge, Anchor::Center, {-130, -30}, {240, 50}, TextAlign::MiddleLeft);
+  Button* land = PushButton(T(set), "Landscape", "Wide", Anchor::Center, {45, -30}, {140, 60}, Colors::kAccent,
                             [settings] { settings->ToLandscape(); });
-  Button* port = PushButton(T(set), "Portrait", "Tall", Anchor::Center, {220, -30}, {140, 60}, Colors::kAccent,
+  Button* port = PushButton(T(set), "Portrait", "Tall", Anchor::Center, {195, -30}, {140, 60}, Colors::kAccent,
                             [settings] { settings->ToPortrait(); });
   // The orientation buttons show the choice by the colour of an inner mark.
   settings->landscape = Picture(T(land->rectTransform()), "Mark", "ui/circle", Anchor::Left, {10, 0}, {22, 22});
   settings->portrait = Picture(T(port->rectTransform()), "Mark", "ui/circle", Anchor::Left, {10, 0}, {22, 22});
-  Label(T(set), "StickCaption", "Joystick", Type::kLarge, Anchor::Center, {-120, -105}, {260, 50}, TextAlign::MiddleLeft);
+  for (Button* b : {land, port})  // the caption makes room for the mark
+    if (Transform* caption = b->transform().Find("Caption"))
+      caption->gameObject()->GetComponent<RectTransform>()->anchoredPosition.x += 12;
+  Label(T(set), "StickCaption", "Joystick", Type::kLarge, Anchor::Center, {-130, -105}, {240, 50}, TextAlign::MiddleLeft);
   auto side = [&](const char* name, const char* caption, float x, bool left, Ref<GameObject>& on, Ref<GameObject>& off) {
     on = PushButton(T(set), std::string(name) + "On", caption, Anchor::Center, {x, -105}, {140, 60}, Colors::kLime,
                     [settings, left] { settings->LayoutChange(left); })->gameObject();
     off = PushButton(T(set), std::string(name) + "Off", caption, Anchor::Center, {x, -105}, {140, 60}, Colors::kNeutral,
                      [settings, left] { settings->LayoutChange(left); })->gameObject();
   };
-  side("Left", "Left", 70, true, settings->leftToggleOn, settings->leftToggleOff);
-  side("Right", "Right", 220, false, settings->rightToggleOn, settings->rightToggleOff);
+  side("Left", "Left", 45, true, settings->leftToggleOn, settings->leftToggleOff);
+  side("Right", "Right", 195, false, settings->rightToggleOn, settings->rightToggleOff);
   Ref<GameObject> setRef(setObj);
   PushButton(T(set), "Close", "Done", Anchor::Bottom, {0, 30}, {220, 70}, Colors::kPrimary,
              [setRef] { Show(setRef.Get(), false); });
@@ -681,7 +706,11 @@ void BuildGamePlay(Engine& engine) {
   blocker->gameObject()->AddComponent<UiImage>()->color = Color::Clear();
   blocker->gameObject()->SetActive(false);
   gm->stopAllInput = blocker->gameObject();
-  RectTransform* nonClick = Box(root, "NonClickableArea", Anchor::Top, {0, 0}, {720, 60});
+  // The top edge, where a finger pulls the phone's notification shade down: a tap that starts
+  // there should not reach the game. It stays above the top row of buttons (16 units down).
+  RectTransform* nonClick = Box(root, "NonClickableArea", Anchor::Top, {0, 0}, {0, 16});
+  nonClick->anchorMin = {0, 1};
+  nonClick->anchorMax = {1, 1};
   nonClick->gameObject()->AddComponent<UiImage>()->color = Color::Clear();
   nonClick->gameObject()->SetActive(false);
   orientation->nonClickableArea = nonClick->gameObject();

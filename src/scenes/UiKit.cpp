@@ -1,5 +1,8 @@
 #include "scenes/UiKit.h"
 
+#include "art/sprites/Canvas.h"
+#include "art/sprites/GameArt.h"
+
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -76,6 +79,24 @@ UiImage* Picture(Transform& parent, const std::string& name, const std::string& 
   img->preserveAspect = !sprite.empty();
   img->color = color;
   img->raycastTarget = false;
+  return img;
+}
+
+UiImage* Bar(Transform& parent, const std::string& name, Anchor anchor, Vec2 position, Vec2 size, Color color) {
+  SpriteLibrary& lib = Assets::Sprites();
+  if (!lib.Has("ui/bar")) {
+    // Drawn at twice the size it shows at, so its ends stay smooth on a large screen.
+    art::Canvas c(64, 32);
+    c.Fill(art::shape::RoundRect(0, 0, 64, 32, 16), Color::White());
+    Sprite s = art::ToSprite(c, art::kUiPixelsPerUnit);
+    for (float& b : s.border) b = 16;
+    lib.Add("ui/bar", s);
+  }
+  UiImage* img = Picture(parent, name, "", anchor, position, size, color);
+  img->sprite = Assets::Sprite("ui/bar");
+  img->type = ImageType::Sliced;
+  img->preserveAspect = false;
+  img->pixelsPerUnitMultiplier = 0.5f;
   return img;
 }
 

@@ -35,6 +35,8 @@ UiImage* Panel(Transform& parent, const std::string& name, Anchor anchor, Vec2 p
 /// An image of a library sprite (no sprite name: a solid colour).
 UiImage* Picture(Transform& parent, const std::string& name, const std::string& sprite, Anchor anchor, Vec2 position,
                  Vec2 size, Color color = Color::White());
+/// A pill-shaped bar (a meter's track or its fill): round ends, no press taken.
+UiImage* Bar(Transform& parent, const std::string& name, Anchor anchor, Vec2 position, Vec2 size, Color color);
 /// A label with an outline for readability over water.
 Text* Label(Transform& parent, const std::string& name, const std::string& text, float size, Anchor anchor,
             Vec2 position, Vec2 box, TextAlign align = TextAlign::MiddleCenter, Color color = Color::White(),

@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/sdl/SdlOffscreen.h"
+#include "platform/store/SqliteStore.h"
+#include "platform/store/StoreTestSupport.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -61,15 +65,7 @@ int RunBinary(const std::vector<std::string>& args, int timeoutSeconds = 60) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::path(testing::TempDir()) / ("reefbite_app_" + std::to_string(getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
+using test::TempDir;
 
 TEST(AppBinary, ScreenshotRunsWithNoDisplayAndWritesAPicture) {
   TempDir dir;
@@ -119,6 +115,73 @@ TEST(AppBinary, ExitCodesForUsageAndStorageErrors) {
   std::string file = (dir.path / "plain-file").string();
   { FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
   EXPECT_EQ(RunBinary({"--screenshot", (dir.path / "x.png").string(), "--data-dir", file + "/sub"}), 3);
+}
+
+// A store left by an earlier run, then changed by `damage`; returns the data directory.
+std::string StoreMadeEarlier(const TempDir& dir, const std::function<void(const std::string& file)>& damage = {}) {
+  const std::string data = dir.File("data");
+  std::filesystem::create_directories(data);
+  const std::string file = data + "/store.sqlite3";
+  SqliteStore::Open(file, nullptr)->SetInt("coins", 50);
+  if (damage) damage(file);
+  return data;
+}
+
+// A file the game can neither write (its header asks for a newer format) nor read (an
+// unsupported schema format) is set aside once, and the game starts on a fresh store, every time.
+TEST(AppBinary, AStoreThatCannotBeWrittenOrReadIsSetAsideOnceAndTheGameRuns) {
+  struct Case {
+    const char* name;
+    size_t at;
+    std::string bytes;
+  };
+  const Case cases[] = {{"newer write format", 18, "\x03"}, {"unsupported schema format", 44, std::string("\0\0\0\x05", 4)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string data = StoreMadeEarlier(dir, [&](const std::string& file) {
+      std::string b = storetest::ReadBytes(file);
+      storetest::WriteBytes(file, b.replace(c.at, c.bytes.size(), c.bytes));
+    });
+    const std::vector<std::string> run = {"--screenshot", dir.File("shot.png"), "--frames", "2", "--data-dir", data};
+    EXPECT_EQ(RunBinary(run), 0);
+    EXPECT_EQ(RunBinary(run), 0);
+    std::vector<std::string> setAside;
+    for (auto& entry : std::filesystem::directory_iterator(data)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("store.sqlite3.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+          name.find("-shm") == std::string::npos)
+        setAside.push_back(name);
+    }
+    EXPECT_EQ(setAside.size(), 1u) << "set aside by the first run only";
+    EXPECT_EQ(SqliteStore::Open(data + "/store.sqlite3", nullptr)->GetInt("coins"), 0) << "a fresh store";
+  }
+}
+
+// Another program holding the store's write lock: waited for at start, and the game plays on
+// and exits normally either way; what it wrote is saved once the lock is free.
+TEST(AppBinary, AStoreLockedByAnotherProgramIsWaitedForAndTheGameRuns) {
+  struct Case {
+    const char* name;
+    int releaseAfterMs;
+  };
+  const Case cases[] = {{"let go during the wait", 800}, {"held throughout", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string data = StoreMadeEarlier(dir);
+    storetest::Child holder{storetest::HoldWriteLock(data + "/store.sqlite3", c.releaseAfterMs)};
+    EXPECT_EQ(RunBinary({"--screenshot", dir.File("shot.png"), "--frames", "30", "--data-dir", data}), 0);
+    holder.Kill();
+    const std::string log = storetest::ReadBytes(data + "/reefbite.log");
+    EXPECT_NE(log.find("is locked by another program; waiting"), std::string::npos) << log;
+    const bool held = c.releaseAfterMs < 0;
+    EXPECT_EQ(log.find("still locked") != std::string::npos, held) << log;
+    EXPECT_EQ(log.find("could not be saved") != std::string::npos, held) << log;
+    auto store = SqliteStore::Open(data + "/store.sqlite3", nullptr);
+    EXPECT_EQ(store->GetInt("coins"), 50);
+    EXPECT_EQ(store->GetInt("Fish4"), held ? 0 : 1) << "written at the start of the run";
+  }
 }
 
 }  // namespace

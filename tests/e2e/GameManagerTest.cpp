@@ -66,29 +66,39 @@ TEST(GameManagerPlay, MatchProperStarts3_9SecondsAfterPlayOfflineAndAfterMatchma
   }
 }
 
+// The controls hang from the screen's edges, mirrored by the side setting, on the canvas of
+// each orientation (1280 wide in landscape, 720 in portrait): the stick's centre 130 units from
+// its edge, the boost button's outer edge 60 units from its own.
 TEST(GameManagerPlay, GameStartPlacesTheControlsBySideAndOrientation) {
   struct Case {
     bool isLeft, portrait;
-    Vec2 stick, boost;
+    float stickCentre, boostLeft, boostRight;  // canvas units from the left edge
   };
   const std::vector<Case> cases = {
-      {true, false, {130, 120}, {-60, 90}},
-      {true, true, {130, 120}, {-60, 90}},
-      {false, false, {890, 120}, {-820, 90}},
-      {false, true, {890, 120}, {-340, 90}},
+      {true, false, 130, 1280 - 60 - 150, 1280 - 60},
+      {true, true, 130, 720 - 60 - 150, 720 - 60},
+      {false, false, 1280 - 130, 60, 60 + 150},
+      {false, true, 720 - 130, 60, 60 + 150},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.isLeft ? "left" : "right") + (c.portrait ? " portrait" : " landscape"));
     MenuRun run([&](test::GameRun& r) {
       r.store.SetInt(Keys::isLeft, c.isLeft ? 1 : 0);
       r.store.SetInt(Keys::isPortrait, c.portrait ? 1 : 0);
+      r.engine().SetScreenSize(c.portrait ? 720 : 1280, c.portrait ? 1280 : 720);
+      r.engine().input().SetTouchFirst(true);
     });
     GameManager& gm = run.gm();
     ASSERT_EQ(SettingsPanel::isLeft, c.isLeft);
     gm.GameStart();
+    run.host.Step(kFrame);
     ASSERT_TRUE(gm.landScapeJoyStick && gm.boostBtn && gm.camFollow);
-    EXPECT_EQ(gm.landScapeJoyStick->anchoredPosition, c.stick);
-    EXPECT_EQ(gm.boostBtn->anchoredPosition, c.boost);
+    ASSERT_TRUE(gm.landScapeJoyStick->laidOut() && gm.boostBtn->laidOut());
+    const Rect stick = gm.landScapeJoyStick->screenRect(), boost = gm.boostBtn->screenRect();
+    EXPECT_NEAR(stick.x + stick.w / 2, c.stickCentre, 0.5f);
+    EXPECT_NEAR(boost.x, c.boostLeft, 0.5f);
+    EXPECT_NEAR(boost.x + boost.w, c.boostRight, 0.5f);
+    EXPECT_NEAR(float(c.portrait ? 1280 : 720) - (boost.y + boost.h), 90, 0.5f) << "90 units above the bottom";
     EXPECT_EQ(gm.camFollow->baseSize, c.portrait ? gm.camFollow->portraitSize : gm.camFollow->landScapeSize);
   }
 }

@@ -26,6 +26,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "presentation/TimedHiding.h"
+#include "support/TempDir.h"
 
 namespace rb {
 namespace {
@@ -35,21 +36,9 @@ using test::MenuRun;
 using test::Offline;
 using test::Shown;
 using test::StartMatch;
+using test::TempDir;
 
 PlayerStat& Player() { return *GameManager::playerStats.Get(); }
-
-/// A fresh directory under the system's temporary folder, removed with everything in it.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "reefbite_matchend_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
 TimerIO& Clock(MenuRun& run) { return *run.gm().IOTimer.Get(); }
 GameOverPanel& Panel(MenuRun& run) { return *run.gm().levelCompletePanel->GetComponent<GameOverPanel>(); }
 
@@ -327,7 +316,7 @@ TEST(MatchEndWindow, EscapePausesOnlyAMatchInPlay) {
     host.engine().SetStore(&store);
     InstallGame(host.engine());
     host.engine().LoadSceneNow(0);
-    const std::string png = dir.path + "/frame.png";
+    const std::string png = dir.File("frame.png");
     auto frames = [&](int n) { ASSERT_TRUE(host.RunOffscreen(n, png)); };
     auto escape = [&] {
       ASSERT_TRUE(sdlpush::Key(Key::Escape, true));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fish/PlayerStat.h"
 #include "match/GameManager.h"
 #include "match/Menus.h"
 #include "match/SettingsPanel.h"
@@ -16,13 +17,15 @@
 #include "platform/store/MemoryStore.h"
 #include "scenes/Scenes.h"
 #include "support/GameRun.h"
+#include "support/TempDir.h"
 
 namespace rb {
 namespace {
 
 std::string ShotPath(const std::string& name) {
   const char* dir = std::getenv("REEFBITE_SHOTS");
-  std::filesystem::path base = dir ? dir : std::filesystem::temp_directory_path() / "reefbite_tour";
+  static test::TempDir own;  // this run's own, removed at exit
+  std::filesystem::path base = dir ? std::filesystem::path(dir) : own.path;
   std::filesystem::create_directories(base);
   return (base / (name + ".png")).string();
 }
@@ -80,6 +83,41 @@ TEST(ScreenTour, PortraitMenuAndMatch) {
   ASSERT_TRUE(GameManager::instance);
   GameManager::instance->Play();
   tour.Shoot(60 * 8, "portrait_match");
+}
+
+// The portrait HUD with the joystick on the right, the pause panel and the end of a match.
+TEST(ScreenTour, PortraitStickRightPauseAndEnd) {
+  Tour tour(true);
+  tour.store.SetInt("isLeft", 0);
+  tour.host->engine().input().SetTouchFirst(true);
+  tour.Shoot(260, "portrait_menu_stick_right");
+  ASSERT_TRUE(GameManager::instance);
+  GameManager::instance->Play();
+  tour.Shoot(60 * 8, "portrait_match_stick_right");
+  GameManager::instance->Pause();
+  tour.Shoot(5, "portrait_pause");
+  GameManager::instance->Resume();
+  tour.Shoot(60 * 95, "portrait_match_end");
+}
+
+// The revive offer after a death and the end of a match lost to it, in both layouts.
+TEST(ScreenTour, ReviveOfferAndEatenEndBothLayouts) {
+  for (bool portrait : {false, true}) {
+    Tour tour(portrait);
+    const std::string prefix = portrait ? "portrait_" : "";
+    tour.Shoot(260, prefix + "menu_for_revive");
+    ASSERT_TRUE(GameManager::instance);
+    GameManager& gm = *GameManager::instance;
+    gm.Play();
+    tour.Shoot(60 * 6, prefix + "match_for_revive");
+    ASSERT_TRUE(GameManager::playerStats);
+    GameManager::playerStats->Death();
+    tour.Shoot(75, prefix + "revive_offer");
+    ASSERT_TRUE(gm.reviveOfferPanel && gm.reviveOfferPanel->activeSelf());
+    gm.reviveOfferPanel->SetActive(false);
+    tour.Shoot(75, prefix + "match_end_eaten");
+    EXPECT_TRUE(gm.levelCompletePanel && gm.levelCompletePanel->activeSelf());
+  }
 }
 
 TEST(ScreenTour, FishCollectionBothLayouts) {

@@ -6,10 +6,14 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace rb {
 
 namespace {
+
+// The instance whose fonts measure text for layout above the backend.
+const SdlText* gMeasuring = nullptr;
 
 int HorizontalColumn(TextAlign a) { return int(a) % 3; }  // 0 left, 1 centre, 2 right
 int VerticalRow(TextAlign a) { return int(a) / 3; }       // 0 upper, 1 middle, 2 lower
@@ -56,9 +60,30 @@ SdlText::SdlText(SDL_Renderer* renderer, size_t capacity) : renderer_(renderer),
     return;
   }
   ttfReady_ = true;
+  // Layout above the backend (ellipsis, caret) measures with the fonts that draw.
+  gMeasuring = this;
+  TextMetrics::SetMeasure([this](std::string_view utf8, float pixelSize, bool bold) {
+    return MeasureLine(utf8, pixelSize, bold);
+  });
+}
+
+float SdlText::MeasureLine(std::string_view utf8, float pixelSize, bool bold) {
+  // Sizes below a few pixels (layout in world units asks with those) are measured at a
+  // readable size and scaled, since whole-pixel glyph advances would swamp them.
+  constexpr float kSmallest = 8, kReference = 32;
+  const float measuredAt = pixelSize < kSmallest ? kReference : pixelSize;
+  TTF_Font* font = Font(PixelSize(measuredAt), bold, 0);
+  int w = 0, h = 0;
+  const std::string line(utf8);
+  if (!font || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return TextMetrics::EstimateWidth(utf8, pixelSize, bold);
+  return float(w) * pixelSize / float(PixelSize(measuredAt));
 }
 
 SdlText::~SdlText() {
+  if (gMeasuring == this) {
+    TextMetrics::SetMeasure({});
+    gMeasuring = nullptr;
+  }
   for (auto& [key, run] : runs_) {
     if (run.fill) SDL_DestroyTexture(run.fill);
     if (run.outline) SDL_DestroyTexture(run.outline);

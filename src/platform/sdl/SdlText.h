@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -35,6 +36,9 @@ class SdlText {
   /// False once a font file failed to open (an error line said which and how to fix it).
   bool available() const { return !fontsMissing_; }
   size_t cachedRuns() const { return runs_.size(); }
+  /// Width in pixels of one line of UTF-8 text, shaped but not rasterised (an estimate when
+  /// the fonts are missing). Installed as the TextMetrics measure while this object lives.
+  float MeasureLine(std::string_view utf8, float pixelSize, bool bold);
 
  private:
   struct Run {

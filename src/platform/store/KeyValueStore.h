@@ -1,5 +1,6 @@
 #pragma once
 // The persistent key-value store every game behaviour reads and writes its saved state through.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,11 @@ class KeyValueStore {
   /// Housekeeping that may take milliseconds (folding the write log into the file). The engine
   /// calls it at scene loads, never in the middle of play. Writes are durable without it.
   virtual void Checkpoint() {}
+
+  /// Values written this run that have not reached lasting storage yet (a full disk, a file
+  /// locked by another program); they stay readable and are saved again later. 0 for a store
+  /// that keeps nothing beyond the run.
+  virtual std::size_t UnsavedCount() const { return 0; }
 };
 
 }  // namespace rb

@@ -4,8 +4,76 @@
 #include <cmath>
 
 #include "platform/ui/TextMetrics.h"
+#include "platform/ui/Utf8.h"
 
 namespace rb {
+
+namespace {
+constexpr std::string_view kEllipsis = "\u2026";
+// No glyph of a usable font is narrower than this share of its size, so a line of width w
+// holds at most w / (kNarrowestEm × size) code points: only that start of a long text is ever
+// measured.
+constexpr float kNarrowestEm = 0.2f;
+
+// Byte length of the first `count` code points of `s` (all of it when shorter); a stray byte
+// counts as one.
+size_t PrefixBytes(std::string_view s, size_t count) {
+  size_t i = 0;
+  char32_t cp;
+  for (size_t n = 0; n < count && i < s.size(); ++n) utf8::Next(s, i, cp);
+  return std::min(i, s.size());
+}
+
+size_t CodePoints(std::string_view s) {
+  size_t n = 0;
+  char32_t cp;
+  for (size_t i = 0; i < s.size(); ++n) utf8::Next(s, i, cp);
+  return n;
+}
+}  // namespace
+
+const std::string& Text::Fitted(float widthPx, float pixelSize) const {
+  if (!ellipsis) return text;
+  if (fit_.width == widthPx && fit_.pixelSize == pixelSize && fit_.bold == bold && fit_.source == text)
+    return fit_.shown;
+  fit_.source = text;
+  fit_.width = widthPx;
+  fit_.pixelSize = pixelSize;
+  fit_.bold = bold;
+  // One line: a line break ends what can be shown.
+  std::string_view line(text);
+  const bool broken = line.find('\n') != std::string_view::npos;
+  line = line.substr(0, line.find('\n'));
+  const size_t most = size_t(std::max(0.0f, widthPx) / std::max(1e-3f, kNarrowestEm * pixelSize)) + 1;
+  const size_t headBytes = PrefixBytes(line, most);
+  const std::string_view head = line.substr(0, headBytes);
+  if (!broken && headBytes == text.size() && TextMetrics::Width(head, pixelSize, bold) <= widthPx) {
+    fit_.shown = text;
+    return fit_.shown;
+  }
+  // The longest start of `head` that fits with the ellipsis after it: a binary search over
+  // code point counts, a handful of measures of at most `most` code points each.
+  std::string candidate;
+  auto fits = [&](size_t count) {
+    candidate.assign(head.substr(0, PrefixBytes(head, count)));
+    while (!candidate.empty() && candidate.back() == ' ') candidate.pop_back();
+    candidate += kEllipsis;
+    return TextMetrics::Width(candidate, pixelSize, bold) <= widthPx;
+  };
+  size_t lo = 0, hi = CodePoints(head);
+  if (!fits(0)) {
+    fit_.shown.clear();
+    return fit_.shown;
+  }
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (fits(mid)) lo = mid;
+    else hi = mid - 1;
+  }
+  fits(lo);
+  fit_.shown = candidate;
+  return fit_.shown;
+}
 
 void Text::EmitGraphic(DrawList& out, const UiDrawContext& ctx) const {
   Color c = FinalColor(ctx.alpha);
@@ -32,16 +100,18 @@ void Text::EmitGraphic(DrawList& out, const UiDrawContext& ctx) const {
   };
   if (marks && caret_.selected && width > 0)
     bar(std::max(left, box.x), std::min(left + width, box.x + box.w), caret_.selectionColor);
-  if (!text.empty() && px > 0) {
+  const float outlinePx = outlineWidth * pixelsPerUnit;
+  const std::string& shown = text.empty() || px <= 0 ? text : Fitted(box.w - 2 * outlinePx, px);
+  if (!shown.empty() && px > 0) {
     DrawText& t = out.AddText();
-    t.text = text;
+    t.text = shown;
     t.rect = box;
     t.fontSize = px;
     t.color = c;
     t.align = alignment;
     t.bold = bold;
-    t.wrap = wrap;
-    t.outline = outlineWidth * pixelsPerUnit;
+    t.wrap = wrap && !ellipsis;
+    t.outline = outlinePx;
     t.outlineColor = outlineColor.WithAlpha(outlineColor.a * c.a);
     t.shadowOffset = {shadowOffset.x * pixelsPerUnit, -shadowOffset.y * pixelsPerUnit};
     t.shadowColor = shadowColor.WithAlpha(shadowColor.a * c.a);

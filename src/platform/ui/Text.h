@@ -18,6 +18,9 @@ class Text : public Graphic {
   TextAlign alignment = TextAlign::MiddleCenter;
   bool bold = false;
   bool wrap = true;
+  /// One line cut with "…" to the box's width (measured with the text backend), for text of
+  /// any length such as a stored name. Overrides `wrap`.
+  bool ellipsis = false;
   /// Outline width in canvas units, 0 for none.
   float outlineWidth = 0.0f;
   Color outlineColor = Color::Black();
@@ -27,7 +30,18 @@ class Text : public Graphic {
 
   void EmitGraphic(DrawList& out, const UiDrawContext& ctx) const override;
 
+  /// The text as it is drawn in a box `widthPx` wide at `pixelSize`: `text` itself, or with
+  /// `ellipsis` its longest start that fits followed by "…". Kept until the text, the width or
+  /// the size changes.
+  const std::string& Fitted(float widthPx, float pixelSize) const;
+
  private:
+  struct Fit {
+    std::string source, shown;
+    float width = -1, pixelSize = -1;
+    bool bold = false;
+  };
+  mutable Fit fit_;
   friend class InputField;
   // An input field that owns this label draws its caret right after the text, and a
   // highlight behind the text while it is selected.

@@ -17,6 +17,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/services/LogCapture.h"
 #include "AudioTestSupport.h"
+#include "support/TempDir.h"
 
 namespace rb {
 namespace {
@@ -53,10 +54,8 @@ bool WaitReal(F done, double seconds) {
 }
 
 TEST(AudioSdl, DiskDriverReceivesTheClipAtTheDeviceFormat) {
-  char path[] = "/tmp/reefbite-audio-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  test::TempDir tmp;
+  const std::string path = tmp.File("device.raw");
   EnvGuard env;
   env.Set("SDL_AUDIODRIVER", "disk");
   env.Set("SDL_DISKAUDIOFILE", path);
@@ -84,7 +83,6 @@ TEST(AudioSdl, DiskDriverReceivesTheClipAtTheDeviceFormat) {
   std::vector<int16_t> out;
   int16_t s;
   while (in.read(reinterpret_cast<char*>(&s), sizeof s)) out.push_back(s);
-  std::remove(path);
   ASSERT_GE(out.size(), clipFrames * 2) << "the device wrote at least the clip";
   size_t loudFrames = 0;
   for (size_t f = 0; f + 1 < out.size(); f += 2)

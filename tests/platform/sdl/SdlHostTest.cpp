@@ -11,6 +11,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/sdl/SdlEventPush.h"
 #include "platform/sdl/SdlOffscreen.h"
+#include "support/TempDir.h"
 
 namespace rb {
 namespace {
@@ -42,7 +43,10 @@ void Scene(SdlHost& host, std::function<void(Engine&)> build, std::function<void
   host.engine().LoadSceneNow(0);
 }
 
-std::string TempPng(const char* name) { return testing::TempDir() + "/" + name; }
+std::string TempPng(const char* name) {
+  static test::TempDir dir;  // this run's own, removed at exit
+  return dir.File(name);
+}
 
 struct OrientationReset {
   ~OrientationReset() { CurrentDevice().SetOrientation(ScreenOrientation::LandscapeLeft); }

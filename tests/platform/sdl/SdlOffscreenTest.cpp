@@ -5,6 +5,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/services/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace rb {
 namespace {
@@ -207,7 +208,8 @@ TEST(SdlOffscreen, PngRoundTripsAndResizeChangesTheSize) {
   DrawList list = Blank();
   Rectangle(list.AddQuad(), 0, 0, 32, 32);
   target.Draw(list);
-  std::string path = testing::TempDir() + "/sdl_offscreen_roundtrip.png";
+  test::TempDir tmp;
+  std::string path = tmp.File("roundtrip.png");
   ASSERT_TRUE(target.SavePng(path));
   Image back;
   ASSERT_TRUE(LoadPng(path, back));

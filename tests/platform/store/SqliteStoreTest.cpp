@@ -7,16 +7,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "StoreTestSupport.h"
 
 namespace rb {
 namespace {
 
+using storetest::Child;
+using storetest::ForkAndWaitForSignal;
+using storetest::HoldWriteLock;
 using storetest::LogCapture;
+using storetest::RawDb;
 using storetest::ReadBytes;
 using storetest::TempDir;
 using storetest::WriteBytes;
@@ -51,25 +61,6 @@ TEST(StoreSqlite, ValuesSurviveCheckpointsAndReopening) {
   auto s = OpenOrFail(path);
   EXPECT_EQ(s->GetInt("gameLevel"), 3);
   EXPECT_EQ(s->GetInt("coins"), 300);
-}
-
-// Runs `child` in a forked process; it reports over the pipe and then waits to be killed.
-pid_t ForkAndWaitForSignal(const std::function<void()>& child) {
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    child();
-    char done = 1;
-    if (::write(fds[1], &done, 1) != 1) ::_exit(2);
-    for (;;) ::pause();
-  }
-  ::close(fds[1]);
-  char got = 0;
-  EXPECT_EQ(::read(fds[0], &got, 1), 1) << "child died before writing";
-  ::close(fds[0]);
-  return pid;
 }
 
 TEST(StoreSqlite, WriteSurvivesProcessKilledRightAfterIt) {
@@ -108,6 +99,11 @@ std::string ValidStoreBytes(const TempDir& dir, int rows) {
   std::string bytes = ReadBytes(path);
   std::remove(path.c_str());
   return bytes;
+}
+
+std::string WithBytes(std::string b, size_t at, const std::string& bytes) {
+  b.replace(at, bytes.size(), bytes);
+  return b;
 }
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
@@ -185,7 +181,27 @@ INSTANTIATE_TEST_SUITE_P(
                      for (size_t i = 4096; i < b.size(); ++i) b[i] = static_cast<char>(0xff ^ (i & 0x3f));
                      return b;
                    },
-                   "malformed"}),
+                   "malformed"},
+        // Header byte 18: the format version a writer must know. SQLite opens such a file for
+        // reading only, which would lose every write of the run.
+        DamageCase{"NewerWriteFormat",
+                   [](const TempDir& d) { return WithBytes(ValidStoreBytes(d, 1), 18, "\x03"); },
+                   "cannot be written to"},
+        // Header bytes 44-47: the schema format, 1 to 4.
+        DamageCase{"UnsupportedSchemaFormat",
+                   [](const TempDir& d) { return WithBytes(ValidStoreBytes(d, 1), 44, std::string("\0\0\0\x05", 4)); },
+                   "unsupported file format"},
+        // Every row still reads; only the next write to the last page would trip over its
+        // broken free-space list (and fail, run after run).
+        DamageCase{"LastPageFreeSpaceList",
+                   [](const TempDir& d) {
+                     std::string b = ValidStoreBytes(d, 40);
+                     EXPECT_EQ(b.size() % 4096, 0u);
+                     const size_t last = b.size() - 4096;
+                     EXPECT_EQ(static_cast<unsigned char>(b[last]), 10) << "the last page should hold rows";
+                     return WithBytes(b, last + 1, std::string("\0\x64", 2));  // first free block inside the header
+                   },
+                   "free space corruption"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreSqlite, EachDamagedFileGetsItsOwnName) {
@@ -296,6 +312,240 @@ TEST(StoreSqlite, FailedWriteStaysVisibleLogsOnceAndIsSavedOnceTheDiskRecovers) 
   EXPECT_EQ(s->GetString("Name"), big);
   EXPECT_EQ(s->GetString("Rank1Name"), big + "2");
   EXPECT_EQ(s->GetInt("coins"), 2);
+}
+
+
+bool Contains(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(StoreSqlite, RowsBreakingTheTablesRulesReadAsAbsentWithOneError) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 40);
+  {
+    RawDb raw(path);
+    ASSERT_EQ(raw.Exec("PRAGMA ignore_check_constraints = 1; INSERT INTO kv VALUES ('IOTime', 4294967386, NULL), "
+                       "('gameLevel', -2147483649, NULL), ('Name', 7, 'both'), ('Gems', NULL, NULL)"),
+              SQLITE_OK)
+        << raw.Error();
+  }
+  LogCapture log;
+  {
+    auto s = OpenOrFail(path);
+    for (const char* key : {"IOTime", "gameLevel", "Name", "Gems"}) {
+      SCOPED_TRACE(key);
+      EXPECT_FALSE(s->HasKey(key));
+      EXPECT_EQ(s->GetInt(key), 0);
+      EXPECT_EQ(s->GetString(key), "");
+    }
+    EXPECT_EQ(s->GetInt("coins"), 40);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("4 stored values"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find("'IOTime' = 4294967386"), std::string::npos) << log.errors[0];
+    EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3.").empty()) << "the file itself is sound";
+    s->SetInt("IOTime", 90);  // a write replaces the broken row
+  }
+  log.errors.clear();
+  auto s = OpenOrFail(path);
+  EXPECT_EQ(s->GetInt("IOTime"), 90);
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("3 stored values"), std::string::npos) << log.errors[0];
+}
+
+// SQLite pairs a file and its write log by name only; a log from elsewhere must not be replayed.
+TEST(StoreSqlite, AWriteLogFromAnotherStoreIsSetAsideUnapplied) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& other)> leaveLog;
+  };
+  const Case cases[] = {
+      {"another store, killed after a write",
+       [](const std::string& other) {
+         Child{ForkAndWaitForSignal([&] {
+           SqliteStore* s = SqliteStore::Open(other, nullptr).release();  // dies with the file open
+           if (!s) ::_exit(3);
+           s->SetInt("coins", 999999);
+         })};
+       }},
+      {"a change made to another store by some other program",
+       [](const std::string& other) {
+         OpenOrFail(other)->SetInt("coins", 1);
+         RawDb raw(other);
+         raw.KeepLogOnClose();
+         EXPECT_EQ(raw.Exec("UPDATE kv SET ivalue = 999999 WHERE key = 'coins'"), SQLITE_OK) << raw.Error();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("store.sqlite3");
+    OpenOrFail(path)->SetInt("coins", 777);
+    const std::string other = dir.File("other.sqlite3");
+    c.leaveLog(other);
+    const std::string foreignLog = ReadBytes(other + "-wal");
+    ASSERT_GT(foreignLog.size(), 32u);
+    WriteBytes(path + "-wal", foreignLog);
+    if (std::filesystem::exists(other + "-shm")) WriteBytes(path + "-shm", ReadBytes(other + "-shm"));
+
+    LogCapture log;
+    {
+      auto s = OpenOrFail(path);
+      EXPECT_EQ(s->GetInt("coins"), 777);
+      ASSERT_EQ(log.errors.size(), 1u);
+      EXPECT_NE(log.errors[0].find("another store"), std::string::npos) << log.errors[0];
+      const auto moved = dir.NamesStartingWith("store.sqlite3-wal.foreign-");
+      ASSERT_EQ(moved.size(), 1u);
+      EXPECT_NE(log.errors[0].find(dir.File(moved[0])), std::string::npos) << log.errors[0];
+      EXPECT_EQ(ReadBytes(dir.File(moved[0])), foreignLog) << "kept as found";
+      EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3.corrupt-").empty());
+      s->SetInt("coins", 778);
+    }
+    EXPECT_EQ(OpenOrFail(path)->GetInt("coins"), 778);
+    EXPECT_EQ(log.errors.size(), 1u);
+  }
+}
+
+// The store's own log, left by a kill after a checkpoint restarted it, is still its own.
+TEST(StoreSqlite, OwnWriteLogIsReplayedAfterACheckpointAndAKill) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 1);
+  Child{ForkAndWaitForSignal([&] {
+    SqliteStore* s = SqliteStore::Open(path, nullptr).release();
+    if (!s) ::_exit(3);
+    s->SetInt("coins", 2);
+    s->Checkpoint();
+    s->SetInt("coins", 3);
+    s->SetString("Name", "After");
+  })};
+  ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+  LogCapture log;
+  auto s = OpenOrFail(path);
+  EXPECT_EQ(s->GetInt("coins"), 3);
+  EXPECT_EQ(s->GetString("Name"), "After");
+  EXPECT_EQ(log.errors, std::vector<std::string>{});
+  EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3-wal.").empty());
+}
+
+// A copy still running owns its log, whatever is in it: it is read, never set aside.
+TEST(StoreSqlite, TheLogOfAProgramStillRunningIsLeftAlone) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 1);
+  Child running{ForkAndWaitForSignal([&] {
+    auto* raw = new RawDb(path);  // stays open until the kill
+    if (raw->Exec("UPDATE kv SET ivalue = 5 WHERE key = 'coins'") != SQLITE_OK) ::_exit(3);
+  })};
+  LogCapture log;
+  {
+    auto s = OpenOrFail(path);
+    EXPECT_EQ(s->GetInt("coins"), 5);
+    EXPECT_EQ(log.errors, std::vector<std::string>{});
+    EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3-wal.").empty());
+    running.Kill();
+    s->SetInt("coins", 6);
+  }
+  EXPECT_EQ(OpenOrFail(path)->GetInt("coins"), 6);
+}
+
+TEST(StoreSqlite, CopiesStartedTogetherOnAFreshDirectoryAllOpenIt) {
+  constexpr int kCopies = 8;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TempDir dir;
+    const std::string path = dir.File("store.sqlite3");
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (int i = 0; i < kCopies; ++i) {
+      pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(go[1]);
+        char c;
+        if (::read(go[0], &c, 1) != 0) ::_exit(4);  // released together when the pipe closes
+        LogCapture quiet;
+        std::string error;
+        auto s = SqliteStore::Open(path, &error);
+        if (!s) {
+          std::fprintf(stderr, "copy %d: %s\n", i, error.c_str());
+          ::_exit(3);
+        }
+        s->SetInt("copy" + std::to_string(i), i);
+        s.reset();
+        ::_exit(0);
+      }
+      copies.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : copies) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    auto s = OpenOrFail(path);
+    for (int i = 0; i < kCopies; ++i) EXPECT_EQ(s->GetInt("copy" + std::to_string(i)), i) << i;
+    EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3.corrupt-").empty());
+  }
+}
+
+TEST(StoreSqlite, ALockHeldBrieflyAtStartIsWaitedForOnce) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 1);
+  Child holder{HoldWriteLock(path, 400)};
+  LogCapture log;
+  auto s = OpenOrFail(path);
+  EXPECT_TRUE(Contains(log.infos, "locked by another program; waiting")) << "the wait is told";
+  for (int i = 0; i < 8; ++i) s->SetInt("k" + std::to_string(i), i);
+  EXPECT_EQ(s->UnsavedCount(), 0u);
+  EXPECT_EQ(log.errors, std::vector<std::string>{});
+}
+
+TEST(StoreSqlite, WritesMadeWhileAnotherProgramKeepsTheLockAreSavedOnceItLetsGo) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  OpenOrFail(path)->SetInt("coins", 1);
+  Child holder{HoldWriteLock(path, -1)};
+  LogCapture log;
+  auto s = OpenOrFail(path);
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_NE(log.errors[0].find("still locked"), std::string::npos) << log.errors[0];
+  EXPECT_EQ(s->GetInt("coins"), 1) << "the values are read all the same";
+  for (int i = 0; i < 8; ++i) s->SetInt("k" + std::to_string(i), i);
+  EXPECT_EQ(s->UnsavedCount(), 8u);
+  EXPECT_EQ(s->GetInt("k7"), 7);
+  EXPECT_EQ(log.errors.size(), 2u) << "one more line for the first write that could not be saved";
+  s->Checkpoint();  // still locked: nothing lost, nothing new said
+  EXPECT_EQ(s->UnsavedCount(), 8u);
+  EXPECT_EQ(log.errors.size(), 2u);
+
+  holder.Kill();
+  s->SetInt("coins", 2);
+  EXPECT_EQ(s->UnsavedCount(), 0u);
+  EXPECT_TRUE(Contains(log.infos, "saved 9 values"));
+  s.reset();
+  s = OpenOrFail(path);
+  EXPECT_EQ(s->GetInt("coins"), 2);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(s->GetInt("k" + std::to_string(i)), i) << i;
+}
+
+TEST(StoreSqlite, ANewStoreLockedByAnotherProgramGivesAClearError) {
+  TempDir dir;
+  const std::string path = dir.File("store.sqlite3");
+  Child holder{HoldWriteLock(path, -1)};
+  LogCapture log;
+  std::string error;
+  EXPECT_EQ(SqliteStore::Open(path, &error), nullptr);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_NE(error.find("another program"), std::string::npos) << error;
+  holder.Kill();
+  EXPECT_TRUE(dir.NamesStartingWith("store.sqlite3.").empty()) << "nothing is moved aside";
+  EXPECT_NE(OpenOrFail(path), nullptr);
 }
 
 }  // namespace
