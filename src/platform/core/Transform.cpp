@@ -51,25 +51,34 @@ void Transform::MarkWorldDirty() {
 void Transform::SetLocalPosition(Vec2 p) {
   if (p == localPosition_) return;
   localPosition_ = p;
+  local_.tx = p.x;  // a move keeps the turn and scale: no need to work the matrix out again
+  local_.ty = p.y;
   MarkWorldDirty();
   ++worldVersion_;
 }
 void Transform::SetLocalRotation(float degrees) {
   if (degrees == localRotation_) return;
   localRotation_ = degrees;
+  localDirty_ = true;
   MarkWorldDirty();
   ++worldVersion_;
 }
 void Transform::SetLocalScale(Vec2 s) {
   if (s == localScale_) return;
   localScale_ = s;
+  localDirty_ = true;
   MarkWorldDirty();
   ++worldVersion_;
 }
 
 const Affine& Transform::WorldMatrix() const {
   if (dirty_) {
-    Affine local = Affine::TRS(localPosition_, localRotation_, localScale_);
+    // Most recomputations follow a parent's move: the local matrix (its sine and cosine) stays.
+    if (localDirty_) {
+      local_ = Affine::TRS(localPosition_, localRotation_, localScale_);
+      localDirty_ = false;
+    }
+    const Affine& local = local_;
     if (parent_) {
       world_ = parent_->WorldMatrix() * local;
       worldRotation_ = parent_->rotation() + localRotation_;
@@ -142,6 +151,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
     localRotation_ = newParent ? wr - newParent->rotation() : wr;
     localPosition_ = newParent ? newParent->WorldMatrix().Inverse().Apply(wp) : wp;
+    localDirty_ = true;
   }
   dirty_ = false;  // force the walk below to reach every descendant
   MarkWorldDirty();

@@ -90,6 +90,8 @@ class Transform {
   Vec2 localScale_{1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable Affine local_;  // TRS of the local values, while !localDirty_
+  mutable bool localDirty_ = true;
   mutable Affine world_;
   mutable float worldRotation_ = 0;
   mutable Vec2 worldScale_{1, 1};
