@@ -97,9 +97,14 @@ struct Match {
 };
 
 void Report(benchmark::State& state, Match& m, uint64_t allocations) {
-  state.counters["bots"] = double(m.gen->characters.size() - 1);
+  const double bots = double(m.gen->characters.size() - 1);
+  state.counters["bots"] = bots;
   state.counters["food"] = double(m.food);
   state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+  // Seconds of frame per fish and food item: equal across the populations when the cost is
+  // linear in them (the rows for 30, 300 and 3,000 bots run in one process to compare).
+  state.counters["s/entity"] = benchmark::Counter(bots + double(m.food), benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
 }
 
 void BM_MatchFrame(benchmark::State& state) {
