@@ -26,6 +26,10 @@ struct Options {
   bool portrait = false;
   /// The landscape window size (portrait turns it).
   int windowWidth = 1280, windowHeight = 720;
+  /// Non-empty: write the run (seed, start and every frame's input) to this file.
+  std::string record;
+  /// Non-empty: play the run recorded in this file back, then check where it ended.
+  std::string replay;
   /// Above 0: run this many headless matches with an autoplayer and print their figures.
   int simulate = 0;
   std::string autoplayer = "forage";

@@ -1,14 +1,18 @@
 // The game binary: command line, data directory and store, device, host start-up.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
 #include "app/Simulator.h"
+#include "app/Recording.h"
 #include "common/Keys.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Log.h"
+#include "platform/device/FakeDevice.h"
 #include "platform/device/SystemDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/services/Analytics.h"
@@ -16,6 +20,7 @@
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/store/DataDirectory.h"
+#include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
 #include "scenes/Scenes.h"
 
@@ -24,6 +29,112 @@ namespace {
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitStorage = 3;
+constexpr int kExitRecording = 4;
+// The engine's own seed when none is asked for; a recording always names the one it used.
+constexpr uint64_t kDefaultSeed = 0x5eedf15bULL;
+
+bool HaveDisplay() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "dummy" || std::string(driver) == "offscreen")) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+bool WriteRecording(const rb::Recording& rec, const std::string& path) {
+  std::string error;
+  if (!rb::SaveRecording(path, rec, error)) {
+    std::fprintf(stderr, "reefbite: %s\n", error.c_str());
+    return false;
+  }
+  std::printf("recorded %zu frames to %s (end state %016llx)\n", rec.frames.size(), path.c_str(),
+              static_cast<unsigned long long>(rec.endHash));
+  return true;
+}
+
+// --simulate N --record FILE: one simulated match, recorded.
+int RecordSimulation(const rb::Options& o) {
+  rb::SimulatedMatch match;
+  match.seed = o.seed.value_or(1);
+  if (o.memoryMB > 0) match.memoryMB = o.memoryMB;
+  match.screenWidth = o.windowWidth;
+  match.screenHeight = o.windowHeight;
+  match.portrait = o.portrait;
+  const rb::Recording rec = rb::RecordHeadlessMatch(match);
+  return WriteRecording(rec, o.record) ? 0 : kExitFailed;
+}
+
+// --replay FILE: headless with no display, else in a window; never touches the saved game.
+int Replay(const rb::Options& o) {
+  rb::Recording rec;
+  std::string error;
+  if (!rb::LoadRecording(o.replay, rec, error)) {
+    std::fprintf(stderr, "reefbite: %s\n", error.c_str());
+    return kExitRecording;
+  }
+  rb::ReplayResult result;
+  if (!HaveDisplay()) {
+    result = rb::ReplayHeadless(rec);
+  } else {
+    const rb::RecordingHeader& h = rec.header;
+    rb::FakeDevice device;
+    device.SetTotalMemoryMB(h.totalMemoryMB);
+    device.SetAvailableMemoryBytes(h.availableMemoryBytes);
+    device.SetReachability(h.online ? rb::NetworkReachability::ReachableViaLocalAreaNetwork
+                                    : rb::NetworkReachability::NotReachable);
+    rb::SetCurrentDevice(&device);
+    rb::MemoryStore store;
+    rb::FillStore(store, h.store);
+    std::unique_ptr<rb::AudioBackend> audio = rb::CreateSdlAudioBackend();
+    if (audio) rb::SetAudioBackend(audio.get());
+    result.expected = rec.endHash;
+    bool ok = false;
+    {
+      rb::Player player(rec);
+      rb::SdlHostOptions hostOptions;
+      // The recorded screen, so the replay draws what was seen (the engine keeps the recorded
+      // size whatever the window manager grants).
+      hostOptions.windowWidth = std::max(h.screenWidth, h.screenHeight);
+      hostOptions.windowHeight = std::min(h.screenWidth, h.screenHeight);
+      hostOptions.touchFirst = h.touchFirst;
+      hostOptions.frameDelta = [&player] { return player.NextDelta(); };
+      rb::SdlHost host(hostOptions);
+      rb::Engine& engine = host.engine();
+      engine.SetStore(&store);
+      rb::PrepareEngine(engine, h);
+      player.Attach(engine);
+      rb::InstallGame(engine);
+      engine.LoadSceneNow(0);
+      // The verdict is given the moment the recording ends; the window stays open on the end
+      // state (its panel and its Replay live) until it is closed.
+      bool told = false;
+      ok = host.Run([&] {
+        if (player.Done() && !told) {
+          told = true;
+          result.actual = rb::ArenaStateHash(engine);
+          result.matched = result.actual == result.expected;
+          if (!result.matched) result.reason = "the replay ended in another state than the recorded run";
+          std::printf("%s\n", rb::ReplayVerdict(result).c_str());
+          std::fflush(stdout);
+        }
+        return true;
+      });
+      if (!told) {
+        std::printf("replay stopped before the end of the recording\n");
+        result.matched = false;
+      }
+    }
+    if (audio) {
+      rb::SetAudioBackend(nullptr);
+      rb::ShutdownSdlAudio();
+    }
+    rb::Analytics::Shared().Shutdown();
+    rb::SetCurrentDevice(nullptr);
+    return ok && result.matched ? 0 : kExitFailed;
+  }
+  std::printf("%s\n", rb::ReplayVerdict(result).c_str());
+  return result.matched ? 0 : kExitFailed;
+}
 
 int RunGame(const rb::Options& o) {
   std::string dir = rb::ResolveDataDirectory(o.dataDir);
@@ -54,6 +165,7 @@ int RunGame(const rb::Options& o) {
   if (audio) rb::SetAudioBackend(audio.get());
 
   bool ok = false;
+  rb::Recorder recorder;
   {
     rb::SdlHostOptions hostOptions;
     hostOptions.windowWidth = hostOptions.offscreenWidth = o.windowWidth;
@@ -66,10 +178,21 @@ int RunGame(const rb::Options& o) {
     if (o.seed) engine.random().Seed(*o.seed);
     // The game applies its stored orientation at boot, so --portrait chooses it there.
     if (o.portrait) store->SetInt(rb::Keys::isPortrait, 1);
+    if (!o.record.empty()) {
+      rb::RecordingHeader header;
+      header.seed = o.seed.value_or(kDefaultSeed);
+      header.totalMemoryMB = device.TotalMemoryMB();
+      header.availableMemoryBytes = device.AvailableMemoryBytes();
+      header.online = device.Reachability() != rb::NetworkReachability::NotReachable;
+      header.store = rb::SnapshotStore(*store);
+      rb::PrepareEngine(engine, header);
+      recorder.Begin(engine, header);
+    }
 
     rb::InstallGame(engine);
     engine.LoadSceneNow(0);
     ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run();
+    if (recorder.active() && !WriteRecording(recorder.Finish(engine), o.record)) ok = false;
   }
 
   if (audio) {
@@ -129,6 +252,9 @@ int main(int argc, char** argv) {
     std::fputs(rb::VersionText().c_str(), stdout);
     return 0;
   }
-  if (parsed.options.simulate > 0 || parsed.options.soakMinutes > 0) return RunSimulation(parsed.options);
-  return RunGame(parsed.options);
+  const rb::Options& o = parsed.options;
+  if (!o.replay.empty()) return Replay(o);
+  if (o.simulate > 0 && !o.record.empty()) return RecordSimulation(o);
+  if (o.simulate > 0 || o.soakMinutes > 0) return RunSimulation(o);
+  return RunGame(o);
 }

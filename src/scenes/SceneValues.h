@@ -12,8 +12,9 @@ inline constexpr int kBonusLayer = 10;
 // The arena rectangle (world units).
 inline constexpr Vec2 kArenaX{-63, 63};
 inline constexpr Vec2 kArenaY{-40.5f, 40.5f};
-// The player's walls stand this far outside it; the water is drawn 30 units further.
+// The player's walls stand this far outside it; the water is drawn further still.
 inline constexpr float kWallMargin = 3.0f;
+inline constexpr float kWaterBeyondArena = 30.0f;
 
 // Size rule divisor. Food makes levels grow by a share of themselves, so levels climb by
 // decades in a match; with this divisor a fish reaches its size cap 3 at level 300,000, which a
@@ -54,6 +55,11 @@ inline constexpr float kMenuPortraitSize = 7.0f;
 // Fish body: collider radius in body units (a body is about 1.6 units long at scale 1).
 inline constexpr float kBodyRadius = 0.42f;
 inline constexpr float kPickupRadius = 0.16f;
+
+// No text in the arena is drawn smaller than this, in window pixels, at any zoom.
+inline constexpr float kMinArenaTextPixels = 13.0f;
+// Nor an off-screen arrow smaller than this.
+inline constexpr float kMinArrowPixels = 30.0f;
 
 // Sorting orders.
 inline constexpr int kBackgroundOrder = -100;

@@ -18,7 +18,8 @@ TEST(AppOptions, DefaultsWithNoArguments) {
 TEST(AppOptions, ReadsEveryOptionInBothForms) {
   ParsedOptions p = ParseOptions({"--screenshot", "/tmp/a.png", "--frames=5", "--touch", "--data-dir", "/tmp/d",
                                   "--memory-mb", "512", "--offline", "--seed=18446744073709551615", "--portrait",
-                                  "--windowed", "800x600"});
+                                  "--windowed", "800x600", "--record=/tmp/r.rec", "--replay", "/tmp/q.rec",
+                                  "--simulate", "1"});
   ASSERT_EQ(p.error, "");
   const Options& o = p.options;
   EXPECT_EQ(o.screenshot, "/tmp/a.png");
@@ -31,6 +32,9 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
   EXPECT_TRUE(o.portrait);
   EXPECT_EQ(o.windowWidth, 800);
   EXPECT_EQ(o.windowHeight, 600);
+  EXPECT_EQ(o.record, "/tmp/r.rec");
+  EXPECT_EQ(o.replay, "/tmp/q.rec");
+  EXPECT_EQ(o.simulate, 1);
   EXPECT_TRUE(ParseOptions({"--help"}).options.help);
   EXPECT_TRUE(ParseOptions({"--version"}).options.version);
   EXPECT_EQ(VersionText().rfind("reefbite ", 0), 0u) << VersionText();
@@ -61,8 +65,10 @@ TEST(AppOptions, RejectsBadCommandLinesWithAReason) {
       {{"--windowed", "10x10"}, "--windowed"},
       {{"--windowed", "99999x600"}, "--windowed"},
       {{"--screenshot", ""}, "--screenshot"},
-      {{"--touch=1"}, "takes no value"},
+      {{"--record", ""}, "--record"},
+      {{"--replay"}, "--replay needs"},
       {{"--simulate", "0"}, "--simulate"},
+      {{"--touch=1"}, "takes no value"},
       {{"--autoplayer", "lazy"}, "forage, hunt, cautious or idle"},
       {{"--minutes", "-1"}, "--minutes"},
       {{"--draw-every", "0"}, "--draw-every"},

@@ -123,6 +123,7 @@ void Engine::SetObjectActive(GameObject& object, bool active) {
 }
 
 void Engine::OnParentChanged(GameObject& object) {
+  if (physics_) physics_->OnParentChanged();
   Transform* p = object.transform_.parent_;
   int scene = p ? p->gameObject()->sceneId_ : (object.sceneId_ < 0 ? -1 : sceneId_);
   std::vector<GameObject*> stack{&object};
@@ -141,11 +142,8 @@ void Engine::SetColliderCount(GameObject& object, int delta) {
 }
 
 void Engine::OnWorldPoseChanged(GameObject& object) {
-  if (render_) render_->OnWorldMoved(object);
-}
-
-void Engine::OnTransformMoved(GameObject& object) {
-  if (physics_) physics_->OnMoved(object);
+  if (render_ && object.transform_.poseWatchers_ > 0) render_->OnWorldMoved(object);
+  if (physics_ && object.colliders_ > 0) physics_->OnMoved(object);
 }
 
 void Engine::RefreshActive(GameObject& object, bool parentActive) {

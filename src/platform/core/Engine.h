@@ -116,8 +116,8 @@ class Engine {
   void SetComponentEnabled(Component& component, bool enabled);
   void SetObjectActive(GameObject& object, bool active);
   void OnComponentAdded(GameObject& object, Component& component);
-  void OnTransformMoved(GameObject& object);
-  /// The world pose of `object` changed (it or an ancestor moved); called for objects with renderers.
+  /// The world pose of `object` changed (it or an ancestor moved); called for objects whose
+  /// renderers or colliders keep that pose.
   void OnWorldPoseChanged(GameObject& object);
   void OnParentChanged(GameObject& object);
   /// A collider on `object` was created (+1) or destroyed (-1).

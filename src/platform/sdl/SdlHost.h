@@ -19,6 +19,9 @@ struct SdlHostOptions {
   /// Locks frames to the display when the renderer offers it; else frames are paced to 60 fps.
   bool vsync = true;
   std::string title = "Reefbite";
+  /// When set, each frame runs for the seconds it returns instead of the time that really
+  /// passed (a recorded run played back); frames are still paced to real time.
+  std::function<double()> frameDelta;
 };
 
 class SdlHost {
