@@ -17,6 +17,7 @@
 #include "platform/device/FakeDevice.h"
 #include "platform/services/NameGenerator.h"
 #include "platform/store/MemoryStore.h"
+#include "presentation/ArenaTape.h"
 #include "scenes/Scenes.h"
 #include "world/EnemyGenerator.h"
 
@@ -96,9 +97,14 @@ struct Match {
 };
 
 void Report(benchmark::State& state, Match& m, uint64_t allocations) {
-  state.counters["bots"] = double(m.gen->characters.size() - 1);
+  const double bots = double(m.gen->characters.size() - 1);
+  state.counters["bots"] = bots;
   state.counters["food"] = double(m.food);
   state.counters["allocs/frame"] = double(allocations) / double(state.iterations());
+  // Seconds of frame per fish and food item: equal across the populations when the cost is
+  // linear in them (the rows for 30, 300 and 3,000 bots run in one process to compare).
+  state.counters["s/entity"] = benchmark::Counter(bots + double(m.food), benchmark::Counter::kIsIterationInvariantRate |
+                                                                            benchmark::Counter::kInvert);
 }
 
 void BM_MatchFrame(benchmark::State& state) {
@@ -118,5 +124,23 @@ void BM_MatchFrameTimeScale(benchmark::State& state) {
   Report(state, m, gAllocations.load() - before);
 }
 BENCHMARK(BM_MatchFrameTimeScale)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The arena tape's share of a frame, off (0) and on (1): it must cost little and allocate
+// nothing once its ring is full.
+void BM_MatchFrameTape(benchmark::State& state) {
+  Match m(1);
+  ArenaTape* tape = ArenaTape::instance.Get();
+  if (!tape) {
+    state.SkipWithError("the play scene has no arena tape");
+    return;
+  }
+  tape->SetEnabled(state.range(0) != 0);
+  for (int i = 0; i < 60 * 6; ++i) m.host.Step(kFrame);  // fill the ring first
+  uint64_t before = gAllocations.load();
+  for (auto _ : state) m.host.Step(kFrame);
+  Report(state, m, gAllocations.load() - before);
+  state.counters["tape frames"] = double(tape->size());
+}
+BENCHMARK(BM_MatchFrameTape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -62,6 +62,43 @@ constexpr OptionSpec kOptions[] = {
      [](Options& o, const std::string&) { return o.portrait = true; }},
     {"--windowed", "WxH", "landscape window size (default 1280x720)", "WIDTHxHEIGHT, each 200..8192",
      [](Options& o, const std::string& v) { return ParseSize(v, o.windowWidth, o.windowHeight); }},
+    {"--record", "FILE", "record the run (its seed and every frame's input) to FILE, for --replay", "a file path",
+     [](Options& o, const std::string& v) {
+       o.record = v;
+       return !v.empty();
+     }},
+    {"--replay", "FILE",
+     "play a recorded run back (in a window, or headless with no display) and check that it ends as recorded",
+     "a file path",
+     [](Options& o, const std::string& v) {
+       o.replay = v;
+       return !v.empty();
+     }},
+    {"--simulate", "N", "play N matches headless with an autoplayer and print their figures (seed S + i for match i; with --record: one, recorded)",
+     "a whole number from 1 to 100000",
+     [](Options& o, const std::string& v) { return ParseNumber(v, o.simulate) && o.simulate >= 1 && o.simulate <= 100000; }},
+    {"--autoplayer", "NAME", "the simulated player: forage, hunt, cautious or idle (default forage)",
+     "forage, hunt, cautious or idle",
+     [](Options& o, const std::string& v) {
+       o.autoplayer = v;
+       return v == "forage" || v == "hunt" || v == "cautious" || v == "idle";
+     }},
+    {"--endless", "", "simulate endless matches", "", [](Options& o, const std::string&) { return o.endless = true; }},
+    {"--minutes", "M", "stop endless simulated matches after M minutes (default 10)",
+     "a number of minutes from 0 to 1440",
+     [](Options& o, const std::string& v) { return ParseNumber(v, o.minutes) && o.minutes > 0 && o.minutes <= 1440; }},
+    {"--report", "FILE.json", "write the simulation's report to FILE.json", "a file path",
+     [](Options& o, const std::string& v) {
+       o.report = v;
+       return !v.empty();
+     }},
+    {"--soak-minutes", "M", "simulate for M minutes with every autoplayer in turn, then report memory",
+     "a number of minutes from 0 to 1440",
+     [](Options& o, const std::string& v) {
+       return ParseNumber(v, o.soakMinutes) && o.soakMinutes > 0 && o.soakMinutes <= 1440;
+     }},
+    {"--draw-every", "N", "draw every Nth simulated frame offscreen", "a whole number of frames",
+     [](Options& o, const std::string& v) { return ParseNumber(v, o.drawEvery) && o.drawEvery >= 1; }},
     {"--renderer", "software|gpu", "how the window draws (default: whichever costs less CPU here)", "software or gpu",
      [](Options& o, const std::string& v) {
        o.renderer = v;
@@ -71,9 +108,10 @@ constexpr OptionSpec kOptions[] = {
 
 constexpr ExitCodeInfo kExitCodes[] = {
     {0, "done"},
-    {1, "the window or the screenshot failed"},
+    {1, "the window or the screenshot failed, or a replay did not end as recorded"},
     {2, "a bad option"},
     {3, "the data directory or the save file cannot be used"},
+    {4, "the recording cannot be read: another version, damaged or cut short"},
 };
 
 const OptionSpec* Find(std::string_view name) {

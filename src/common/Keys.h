@@ -24,6 +24,7 @@ inline constexpr const char* ListMade = "ListMade";           // the stored lead
 inline constexpr const char* ReviewShown = "ReviewShown";     // the review flow has run
 inline constexpr const char* playerRank = "playerRank";       // last value set by the upgrade reward
 inline constexpr const char* UserSession = "UserSession";     // app starts
+inline constexpr const char* ColourSafe = "ColourSafe";     // 1: the colour-safe cue palette; off when absent
 inline constexpr const char* levelCompletedForIO = "levelCompletedForIO";  // a fill bar's step
 
 /// "Fish" + index: 1 when that species is owned ("Fish4").

@@ -14,6 +14,8 @@ class CharacterInfo : public Behaviour {
   Ref<Text> nameTxt;
   Ref<UiImage> flagImg;
   Ref<UiImage> indicatorImg;
+  /// Shown beside the level of a fish that can eat the player, so danger reads without colour.
+  Ref<UiImage> dangerBadge;
 };
 
 }  // namespace rb

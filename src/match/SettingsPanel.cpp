@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Device.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/Cues.h"
 
 namespace rb {
 namespace {
@@ -28,6 +29,9 @@ void SettingsPanel::StartingSettings() {
   Show(musicToggleOn, isMusic);
   Show(musicToggleOff, !isMusic);
   RefreshSideLooks();
+  Cues::colourSafe = prefs.GetInt(Keys::ColourSafe) == 1;
+  Show(colourSafeToggleOn, Cues::colourSafe);
+  Show(colourSafeToggleOff, !Cues::colourSafe);
   if (isMusic) StartMusic(true);
   RefreshOrientationColours();
 }
@@ -44,6 +48,13 @@ void SettingsPanel::SoundChange() {
   Show(soundToggleOn, isSound);
   Show(soundToggleOff, !isSound);
   Prefs().SetInt(Keys::Sound, isSound ? 1 : 0);
+}
+
+void SettingsPanel::ColourSafeChange() {
+  Cues::colourSafe = !Cues::colourSafe;
+  Show(colourSafeToggleOn, Cues::colourSafe);
+  Show(colourSafeToggleOff, !Cues::colourSafe);
+  Prefs().SetInt(Keys::ColourSafe, Cues::colourSafe ? 1 : 0);
 }
 
 void SettingsPanel::MusicChange() {

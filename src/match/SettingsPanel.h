@@ -1,5 +1,6 @@
 #pragma once
-// The four user settings: sound, music, portrait or landscape, and the joystick's side.
+// The user settings: sound, music, portrait or landscape, the joystick's side, and the
+// colour-safe cue palette.
 #include "platform/core/Engine.h"
 
 namespace rb {
@@ -16,6 +17,7 @@ class SettingsPanel : public Behaviour {
   Ref<GameObject> soundToggleOn, soundToggleOff, musicToggleOn, musicToggleOff;
   Ref<UiImage> landscape, portrait;
   Ref<GameObject> leftToggleOn, leftToggleOff, rightToggleOn, rightToggleOff;
+  Ref<GameObject> colourSafeToggleOn, colourSafeToggleOff;
   /// The looping music (the sound manager's loop source).
   Ref<AudioSource> loopSource;
 
@@ -25,6 +27,8 @@ class SettingsPanel : public Behaviour {
   void ToPortrait();
   void ToLandscape();
   void LayoutChange(bool _isLeft);
+  /// Flips the colour-safe palette of tags and arrows (Cues::colourSafe) and stores it.
+  void ColourSafeChange();
 
   void OnEnable() override;
 

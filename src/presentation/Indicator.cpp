@@ -1,5 +1,6 @@
 #include "presentation/Indicator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/AdsManager.h"
@@ -11,6 +12,9 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextMetrics.h"
+#include "presentation/Cues.h"
 #include "presentation/SceneBits.h"
 
 namespace rb {
@@ -35,6 +39,16 @@ void Indicator::OnStart() {
   OnVisibleWork(isVisible);
 }
 
+CharacterInfo* Indicator::info() const { return characterInfo.Get(); }
+
+void Indicator::OnEnable() { live_.push_back(this); }
+
+void Indicator::OnDisable() {
+  live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end());
+  if (CharacterInfo* info = characterInfo.Get())
+    if (UiImage* badge = info->dangerBadge.Get()) badge->gameObject()->SetActive(false);
+}
+
 void Indicator::OnVisibleWork(bool v) {
   isVisible = v;
   if (!started) return;
@@ -47,6 +61,8 @@ void Indicator::OnVisibleWork(bool v) {
     if (Animator* anim = stat->animator.Get()) anim->SetRunning(v);
   if (TagScale* readable = tagScale.Get()) readable->SetEnabled(v);
   ApplyScale();
+  // The badge follows at once too: visibility is decided after the late work that set it.
+  ShowDanger();
   // Straight away, so the first frame in view is not drawn at the fish's full scale.
   if (v)
     if (TagScale* readable = tagScale.Get()) readable->OnLateUpdate();
@@ -58,11 +74,18 @@ void Indicator::ApplyScale() {
     transform().SetLocalScale(orgScale);
     return;
   }
-  // Off screen the arrow keeps one size in the world however large the fish has grown.
+  // Off screen the arrow keeps one size in the world however large the fish has grown, and
+  // never shrinks under its least size on screen.
   Vec2 rootScale{1, 1};
   if (GameObject* root = target.Get()) rootScale = root->transform().localScale();
   if (rootScale.x == 0 || rootScale.y == 0) return;
-  transform().SetLocalScale({orgScale.x / rootScale.x, orgScale.y / rootScale.y});
+  float grow = 1;
+  if (const Camera* cam = MinimapCam.Get(); cam && minArrowPixels > 0 && orgScale.y > 0)
+    if (CharacterInfo* info = characterInfo.Get())
+      if (UiImage* arrow = info->indicatorImg.Get())
+        if (const RectTransform* rect = arrow->rectTransform(); rect && rect->sizeDelta.y > 0)
+          grow = std::max(1.0f, minArrowPixels * cam->UnitsPerPixel() / (rect->sizeDelta.y * orgScale.y));
+  transform().SetLocalScale({orgScale.x * grow / rootScale.x, orgScale.y * grow / rootScale.y});
 }
 
 void Indicator::OnLateUpdate() {
@@ -71,15 +94,36 @@ void Indicator::OnLateUpdate() {
   PlayerStat* player = GameManager::playerStats.Get();
   if (!player) return;
   if (EnemyStat* stat = enemyStat.Get()) {
-    const Color c = player->Level() >= stat->Level() ? kEdible : kBigger;
+    danger_ = Cues::IsDanger(player->Level(), stat->Level());
+    const Color c = Cues::For(danger_);
     if (CharacterInfo* info = characterInfo.Get()) {
       if (Text* t = info->levelTxt.Get()) t->color = c;
       if (Text* t = info->nameTxt.Get()) t->color = c;
-      if (UiImage* arrow = info->indicatorImg.Get()) arrow->color = c;
+      if (UiImage* arrow = info->indicatorImg.Get()) {
+        arrow->color = c;
+        if (const auto& shape = danger_ ? dangerArrow : preyArrow) arrow->sprite = shape;
+      }
     }
+    ShowDanger();
   }
   if (isVisible) return;
   PinToEdge();
+}
+
+// The jaw badge sits just left of the level's digits, whatever their width.
+void Indicator::ShowDanger() {
+  CharacterInfo* info = characterInfo.Get();
+  UiImage* badge = info ? info->dangerBadge.Get() : nullptr;
+  if (!badge) return;
+  const bool show = danger_ && isVisible;
+  if (badge->gameObject()->activeSelf() != show) badge->gameObject()->SetActive(show);
+  if (!show) return;
+  badge->color = Cues::Current().danger;
+  Text* level = info->levelTxt.Get();
+  RectTransform* rect = badge->rectTransform();
+  if (!level || !rect) return;
+  const float digits = TextMetrics::Width(level->text, level->fontSize, level->bold);
+  rect->anchoredPosition.x = -digits / 2 - rect->sizeDelta.x * 0.6f;
 }
 
 void Indicator::PinToEdge() {

@@ -1,7 +1,12 @@
 #pragma once
 // A bot's name tag and its off-screen arrow. On screen the tag shows the bot's name and level
 // above it; off screen the tag turns into an arrow pinned to the edge of the view in the bot's
-// direction. Both are green while the player can eat the bot and red while it is bigger.
+// direction. Both are green while the player can eat the bot and red while it is bigger (or the
+// colour-safe pair), and they change shape too: a danger's arrow is a heavy notched head and its
+// level carries a jaw badge.
+#include <memory>
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 namespace rb {
@@ -10,12 +15,18 @@ class Camera;
 class CharacterInfo;
 class EnemyStat;
 class TagScale;
+struct Sprite;
 
 /// On the tag's panel object, a child of the fish's root.
 class Indicator : public Behaviour {
  public:
   static constexpr Color kEdible{0, 1, 0, 1};
   static constexpr Color kBigger{1, 0, 0, 1};
+
+  // Scene values: the arrow's two shapes (none keeps the scene's picture), and the least size
+  // in window pixels the arrow keeps when the camera zooms far out (0: none).
+  std::shared_ptr<Sprite> preyArrow, dangerArrow;
+  float minArrowPixels = 0;
   /// Viewport share the arrow keeps from an edge the bot lies beyond.
   static constexpr float kEdgeInset = 0.02f;
 
@@ -25,13 +36,24 @@ class Indicator : public Behaviour {
   void OnVisibleWork(bool isVisible);
   /// Whether the fish's graphic was last reported in view.
   bool visible() const { return isVisible; }
+  /// Whether the bot could eat the player at the last per-frame step.
+  bool danger() const { return danger_; }
+  /// The fish's root object.
+  GameObject* fish() const { return target.Get(); }
+  CharacterInfo* info() const;
+  /// Indicators that are enabled now (their per-frame step runs), in no particular order.
+  static const std::vector<Indicator*>& Live() { return live_; }
 
   void OnStart() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnLateUpdate() override;
 
  private:
   void ApplyScale();
   void PinToEdge();
+  void ShowDanger();
+  static inline std::vector<Indicator*> live_;
 
   Ref<Camera> MinimapCam;
   Ref<GameObject> target;  // the fish's root
@@ -42,6 +64,7 @@ class Indicator : public Behaviour {
   bool isVisible = false;
   Ref<TagScale> tagScale;  // the readable-tag scaling, which applies on screen only
   bool started = false;
+  bool danger_ = false;
 };
 
 /// Hides an indicator object among its own children while its own object is in view, and

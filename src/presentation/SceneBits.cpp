@@ -10,6 +10,7 @@
 #include "match/GameManager.h"
 #include "match/OrientationManager.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -161,6 +162,9 @@ void TagScale::OnLateUpdate() {
   float s = parent->localScale().x;
   if (s <= 0) return;
   float wanted = 1 + (s - 1) * share;
+  if (minTextPixels > 0 && smallestText > 0)
+    if (const Camera* cam = Camera::main())
+      wanted = std::max(wanted, minTextPixels * cam->UnitsPerPixel() / smallestText);
   transform().SetLocalScale({wanted / s, wanted / s});
 }
 

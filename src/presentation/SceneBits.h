@@ -149,10 +149,14 @@ class MirrorText : public Behaviour {
   void OnLateUpdate() override;
 };
 
-/// Keeps a fish's name tag readable: it grows with the fish, but only by a share of its scale.
+/// Keeps a fish's name tag readable: it grows with the fish, but only by a share of its scale,
+/// and never so little that its smallest text drops under `minTextPixels` on screen however far
+/// the camera has zoomed out.
 class TagScale : public Behaviour {
  public:
   float share = 0.35f;
+  float minTextPixels = 0;  ///< 0: no floor
+  float smallestText = 0;   ///< the tag's smallest font size, world units at tag scale 1
   void OnLateUpdate() override;
 };
 

@@ -33,8 +33,11 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/ArenaTape.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/CueLayout.h"
 #include "presentation/Indicator.h"
+#include "presentation/ReplayView.h"
 #include "presentation/SceneBits.h"
 #include "presentation/Sound.h"
 #include "presentation/TimedHiding.h"
@@ -70,9 +73,12 @@ CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
   canvas->renderMode = RenderMode::WorldSpace;
   canvas->sortingOrder = kTagOrder;
   auto* info = tag->gameObject()->AddComponent<CharacterInfo>();
-  tag->gameObject()->AddComponent<TagScale>();
+  auto* readable = tag->gameObject()->AddComponent<TagScale>();
+  readable->minTextPixels = kMinArenaTextPixels;
+  readable->smallestText = 0.32f;
   // Canvas units here are world units: a 1-unit tall tag.
   RectTransform* shown = Box(tag->transform(), "Info", Anchor::Stretch, {0, 0}, {0, 0});
+  shown->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;  // the layout fades it
   Text* name = Label(T(shown), "Name", "", 0.36f, Anchor::Top, {0, 0}, {3.0f, 0.46f});
   name->outlineWidth = 0.035f;
   name->ellipsis = true;  // a stored name may be of any length
@@ -94,11 +100,17 @@ CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
   name->gameObject()->SetActive(false);
   level->gameObject()->SetActive(false);
   if (bot) {
-    // Drawn pointing right; the indicator turns it toward the fish and tints it.
-    UiImage* arrow = Picture(tag->transform(), "Indicator", "ui/indicator", Anchor::Center, {0, 0}, {1.0f, 1.0f});
+    // Drawn pointing right; the indicator turns it toward the fish, tints it and picks its shape.
+    UiImage* arrow = Picture(tag->transform(), "Indicator", "ui/indicator_prey", Anchor::Center, {0, 0}, {1.0f, 1.0f});
     arrow->gameObject()->SetActive(false);
     info->indicatorImg = arrow;
-    tag->gameObject()->AddComponent<Indicator>();
+    UiImage* jaw = Picture(T(shown), "Danger", "ui/jaw", Anchor::Bottom, {0, 0.11f}, {0.32f, 0.32f});
+    jaw->gameObject()->SetActive(false);
+    info->dangerBadge = jaw;
+    auto* indicator = tag->gameObject()->AddComponent<Indicator>();
+    indicator->preyArrow = Assets::Sprite("ui/indicator_prey");
+    indicator->dangerArrow = Assets::Sprite("ui/indicator_danger");
+    indicator->minArrowPixels = kMinArrowPixels;
   }
   return info;
 }
@@ -128,8 +140,8 @@ const std::vector<Template>& BotTemplates() {
                                stats->shield = Shield(root);
                                Engine::Get().Instantiate(Templates::Body(i), &root.transform());
                                auto* ctl = root.AddComponent<EnemyController>();
-                               ctl->moveSpeed = 2.6f + 0.1f * float(i % 4);
-                               ctl->rotationSpeed = 0.12f;
+                               ctl->moveSpeed = kBotMoveSpeed + kBotMoveSpeedStep * float(i % 4);
+                               ctl->rotationSpeed = kBotRotationSpeed;
                                ctl->detectionLayer = 1u << kFishLayer;
                              }});
     }
@@ -150,8 +162,8 @@ const Template& BossTemplate() {
                                stats->shield = Shield(root);
                                Engine::Get().Instantiate(Templates::BossBody(), &root.transform());
                                auto* ctl = root.AddComponent<EnemyController>();
-                               ctl->moveSpeed = 3.0f;
-                               ctl->rotationSpeed = 0.1f;
+                               ctl->moveSpeed = kBossMoveSpeed;
+                               ctl->rotationSpeed = kBossRotationSpeed;
                                ctl->detectionLayer = 1u << kFishLayer;
                              }};
   return boss;
@@ -184,7 +196,7 @@ void BuildGamePlay(Engine& engine) {
   follow->menuPortraitSize = kMenuPortraitSize;
 
   GameObject* water = Obj("Water");
-  const Vec2 arenaSize{kArenaX.y - kArenaX.x + 60, kArenaY.y - kArenaY.x + 60};
+  const Vec2 arenaSize{kArenaX.y - kArenaX.x + 2 * kWaterBeyondArena, kArenaY.y - kArenaY.x + 2 * kWaterBeyondArena};
   auto* gradient = water->AddComponent<SpriteRenderer>();
   gradient->sprite = Assets::Sprite("bg/gradient");
   gradient->drawSize = arenaSize;
@@ -210,6 +222,12 @@ void BuildGamePlay(Engine& engine) {
   pstat->characterInfo = NameTag(*player, false);
   pstat->shield = Shield(*player);
   pstat->SetEnabled(false);
+  // The player's own mark, under its fish: no bot wears it.
+  GameObject* mark = Obj("PlayerMark", &player->transform());
+  auto* ring = mark->AddComponent<SpriteRenderer>();
+  ring->sprite = Assets::Sprite("player_ring");
+  ring->sortingOrder = kFishOrder - 1;
+  mark->transform().SetLocalScale({0.78f, 0.78f});
   auto* pctl = player->AddComponent<PlayerController>();
   pctl->moveSpeed = kPlayerMoveSpeed;
   pctl->boostReplenishSpeed = kBoostReplenishSpeed;
@@ -227,14 +245,14 @@ void BuildGamePlay(Engine& engine) {
   gen->gems = &Templates::Gem();
   gen->xCoords = kArenaX;
   gen->yCoords = kArenaY;
-  gen->xIncrement = 1.6f;
-  gen->yIncrement = 1.5f;
-  gen->foodCheckCounter = 0.25f;
-  gen->rankUpdateCounter = 0.5f;
+  gen->xIncrement = kFoodXIncrement;
+  gen->yIncrement = kFoodYIncrement;
+  gen->foodCheckCounter = kFoodCheckCounter;
+  gen->rankUpdateCounter = kRankUpdateCounter;
   for (const Template& t : BotTemplates()) gen->enemies.push_back(&t);
   gen->bonuses.push_back(&Templates::Magnet());
-  gen->noOfEnemiesIO = 22;
-  gen->bonusNums = 8;
+  gen->noOfEnemiesIO = kNoOfEnemies;
+  gen->bonusNums = kBonusNums;
   for (int i = 0; i < art::kFlagCount; ++i) gen->flags.push_back(Assets::Sprite("flag/" + std::to_string(i)));
   gen->mainCam = cam;
   genObj->SetActive(false);
@@ -242,6 +260,8 @@ void BuildGamePlay(Engine& engine) {
   auto* bossSchedule = bossSpawner->AddComponent<SpawnBoss>();
   bossSchedule->bosses.push_back(&BossTemplate());
   bossSpawner->SetActive(false);
+
+  auto* tape = Obj("ArenaTape")->AddComponent<ArenaTape>();
 
   // ---- game manager
   GameObject* gmObj = Obj("GameManager");
@@ -447,7 +467,8 @@ void BuildGamePlay(Engine& engine) {
   auto* timer = clock->gameObject()->AddComponent<TimerIO>();
   gm->IOTimer = timer;
   gm->IOTIMER = clockBox->gameObject();
-  IconButton(h, "Pause", "ui/pause", Anchor::TopLeft, {20, -16}, 72, Colors::kNeutral, [gm] { gm->Pause(); });
+  Button* pauseBtn =
+      IconButton(h, "Pause", "ui/pause", Anchor::TopLeft, {20, -16}, 72, Colors::kNeutral, [gm] { gm->Pause(); });
   UiImage* killsBox = Panel(h, "Kills", Anchor::TopLeft, {104, -20}, {150, 64});
   Picture(T(killsBox->rectTransform()), "Icon", "remains", Anchor::Left, {8, 0}, {60, 40});
   pstat->enemyAteText = Label(T(killsBox->rectTransform()), "Count", "0", Type::kLarge, Anchor::Right, {-14, 0},
@@ -491,6 +512,10 @@ void BuildGamePlay(Engine& engine) {
   bossSchedule->bossComingTxt = bossComing->gameObject();
   hud->gameObject()->SetActive(false);
   gm->hudPanel = hud->gameObject();
+  auto* cues = Obj("CueLayout")->AddComponent<CueLayout>();
+  for (RectTransform* w : {pauseBtn->rectTransform(), killsBox->rectTransform(), clockBox->rectTransform(),
+                           board->rectTransform(), boost, meter, stickL->background.Get(), stickP->background.Get()})
+    cues->hudWidgets.push_back(w);
 
   // ---- pause and quit
   // A panel over a dimmed screen that takes every press around it; `holder` (if any) goes
@@ -572,6 +597,21 @@ void BuildGamePlay(Engine& engine) {
   PushButton(c, "NewGame", "New game", Anchor::Bottom, {205, 40}, {190, 76}, Colors::kPrimary, [gm] { gm->NewGame(); });
   gm->levelCompletePanel = endObj;
   orientation->completePanelContent = content;
+  // What ate you: the arena's last seconds again, over the frozen arena.
+  auto* replay = content->gameObject()->AddComponent<ReplayView>();
+  replay->tape = tape;
+  replay->hideDuring = {endObj, hud->gameObject(), clockBox->gameObject()};
+  replay->backdrop = Assets::Sprite("bg/gradient");
+  replay->ring = Assets::Sprite("player_ring");
+  replay->replayBtn = PushButton(c, "Replay", "Replay", Anchor::Center, {170, -125}, {250, 60}, Colors::kAccent,
+                                 [replay] { replay->Play(); }, "", Type::kBody)->gameObject();
+  UiImage* replayBar = Panel(root, "ReplayBar", Anchor::Top, {0, -16}, {640, 72});
+  replay->captionTxt = Label(T(replayBar->rectTransform()), "Caption", "", Type::kBody, Anchor::Left, {24, 0},
+                             {440, 56}, TextAlign::MiddleLeft, Colors::kText, true);
+  PushButton(T(replayBar->rectTransform()), "Back", "Back", Anchor::Right, {-12, 0}, {150, 56}, Colors::kNeutral,
+             [replay] { replay->Stop(); }, "", Type::kBody);
+  replayBar->gameObject()->SetActive(false);
+  replay->overlay = replayBar->gameObject();
 
   // ---- matchmaking
   RectTransform* mm = dialog("MatchMaking", "Finding opponents", {700, 440});
@@ -623,7 +663,7 @@ void BuildGamePlay(Engine& engine) {
   gm->globalLeaderBoard = ranksObj;
 
   // ---- settings
-  RectTransform* set = dialog("Settings", "Settings", {620, 520});
+  RectTransform* set = dialog("Settings", "Settings", {620, 620});
   GameObject* setObj = set->transform().parent()->gameObject();
   auto* settings = setObj->AddComponent<SettingsPanel>();
   auto toggle = [&](const char* name, const char* caption, float y, std::function<void()> flip,
@@ -658,6 +698,8 @@ void BuildGamePlay(Engine& engine) {
   };
   side("Left", "Left", 45, true, settings->leftToggleOn, settings->leftToggleOff);
   side("Right", "Right", 195, false, settings->rightToggleOn, settings->rightToggleOff);
+  toggle("ColourSafe", "Colour-safe", -180, [settings] { settings->ColourSafeChange(); },
+         settings->colourSafeToggleOn, settings->colourSafeToggleOff);
   Ref<GameObject> setRef(setObj);
   PushButton(T(set), "Close", "Done", Anchor::Bottom, {0, 30}, {220, 70}, Colors::kPrimary,
              [setRef] { Show(setRef.Get(), false); });

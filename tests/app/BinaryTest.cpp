@@ -27,8 +27,9 @@ namespace rb {
 namespace {
 
 // Runs the binary with `args`, without DISPLAY and WAYLAND_DISPLAY, with SDL_AUDIODRIVER=dummy;
-// returns its exit code, or -1 when it had to be killed after `timeoutSeconds`.
-int RunBinary(const std::vector<std::string>& args, int timeoutSeconds = 60) {
+// returns its exit code, or -1 when it had to be killed after `timeoutSeconds`. Its output
+// goes to `outputFile` when given (standard output and errors both), else nowhere.
+int RunBinary(const std::vector<std::string>& args, int timeoutSeconds = 60, const std::string& outputFile = "") {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string s = *e;
@@ -47,7 +48,12 @@ int RunBinary(const std::vector<std::string>& args, int timeoutSeconds = 60) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -181,6 +187,46 @@ TEST(AppBinary, AStoreLockedByAnotherProgramIsWaitedForAndTheGameRuns) {
     auto store = SqliteStore::Open(data + "/store.sqlite3", nullptr);
     EXPECT_EQ(store->GetInt("coins"), 50);
     EXPECT_EQ(store->GetInt("Fish4"), held ? 0 : 1) << "written at the start of the run";
+  }
+}
+
+// A simulated match recorded, then played back with no display: the end states agree and the
+// replay says so. The same file damaged, cut short or from another build is refused, naming why.
+TEST(AppBinary, RecordedSimulationReplaysHeadlessAndBadFilesAreRefused) {
+  TempDir dir;
+  const std::string rec = dir.File("match.rec");
+  const std::string out = dir.File("out.txt");
+  auto said = [&out] { return storetest::ReadBytes(out); };
+  ASSERT_EQ(RunBinary({"--simulate", "1", "--seed", "9", "--record", rec}, 120, out), 0) << said();
+  EXPECT_NE(said().find("recorded"), std::string::npos);
+  ASSERT_EQ(RunBinary({"--replay", rec}, 120, out), 0) << said();
+  EXPECT_NE(said().find("replay matches the recording"), std::string::npos) << said();
+
+  std::string bytes = storetest::ReadBytes(rec);
+  ASSERT_GT(bytes.size(), 200u);
+  auto writeAs = [&](const std::string& name, const std::string& content) {
+    const std::string path = dir.File(name);
+    storetest::WriteBytes(path, content);
+    return path;
+  };
+  std::string damaged = bytes;
+  damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5A);
+  std::string otherBuild = bytes;
+  otherBuild[13] = char(otherBuild[13] ^ 0x01);  // a character of the version string
+  const struct {
+    const char* name;
+    std::string content;
+    const char* says;
+  } bad[] = {
+      {"damaged.rec", damaged, "damaged"},
+      {"cut.rec", bytes.substr(0, bytes.size() * 2 / 3), "cut short"},
+      {"other.rec", otherBuild, "not by this reefbite"},
+      {"text.rec", "hello", "not a Reefbite recording"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.name);
+    EXPECT_EQ(RunBinary({"--replay", writeAs(b.name, b.content)}, 60, out), 4);
+    EXPECT_NE(said().find(b.says), std::string::npos) << said();
   }
 }
 

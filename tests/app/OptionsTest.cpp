@@ -19,7 +19,8 @@ TEST(AppOptions, DefaultsWithNoArguments) {
 TEST(AppOptions, ReadsEveryOptionInBothForms) {
   ParsedOptions p = ParseOptions({"--screenshot", "/tmp/a.png", "--frames=5", "--touch", "--data-dir", "/tmp/d",
                                   "--memory-mb", "512", "--offline", "--seed=18446744073709551615", "--portrait",
-                                  "--windowed", "800x600", "--renderer", "software"});
+                                  "--windowed", "800x600", "--record=/tmp/r.rec", "--replay", "/tmp/q.rec",
+                                  "--simulate", "1", "--renderer", "software"});
   ASSERT_EQ(p.error, "");
   const Options& o = p.options;
   EXPECT_EQ(o.screenshot, "/tmp/a.png");
@@ -34,9 +35,23 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(o.windowHeight, 600);
   EXPECT_EQ(o.renderer, "software");
   EXPECT_EQ(ParseOptions({"--renderer=gpu"}).options.renderer, "gpu");
+  EXPECT_EQ(o.record, "/tmp/r.rec");
+  EXPECT_EQ(o.replay, "/tmp/q.rec");
+  EXPECT_EQ(o.simulate, 1);
   EXPECT_TRUE(ParseOptions({"--help"}).options.help);
   EXPECT_TRUE(ParseOptions({"--version"}).options.version);
   EXPECT_EQ(VersionText().rfind("reefbite ", 0), 0u) << VersionText();
+
+  ParsedOptions sim = ParseOptions({"--simulate", "20", "--autoplayer=hunt", "--endless", "--minutes", "2.5",
+                                    "--report", "/tmp/r.json", "--soak-minutes=1", "--draw-every", "300"});
+  ASSERT_EQ(sim.error, "");
+  EXPECT_EQ(sim.options.simulate, 20);
+  EXPECT_EQ(sim.options.autoplayer, "hunt");
+  EXPECT_TRUE(sim.options.endless);
+  EXPECT_DOUBLE_EQ(sim.options.minutes, 2.5);
+  EXPECT_EQ(sim.options.report, "/tmp/r.json");
+  EXPECT_DOUBLE_EQ(sim.options.soakMinutes, 1);
+  EXPECT_EQ(sim.options.drawEvery, 300);
 }
 
 TEST(AppOptions, RejectsBadCommandLinesWithAReason) {
@@ -54,7 +69,13 @@ TEST(AppOptions, RejectsBadCommandLinesWithAReason) {
       {{"--windowed", "99999x600"}, "--windowed"},
       {{"--screenshot", ""}, "--screenshot"},
       {{"--renderer", "vulkan"}, "software or gpu"},
+      {{"--record", ""}, "--record"},
+      {{"--replay"}, "--replay needs"},
+      {{"--simulate", "0"}, "--simulate"},
       {{"--touch=1"}, "takes no value"},
+      {{"--autoplayer", "lazy"}, "forage, hunt, cautious or idle"},
+      {{"--minutes", "-1"}, "--minutes"},
+      {{"--draw-every", "0"}, "--draw-every"},
   };
   for (const auto& c : cases) {
     ParsedOptions p = ParseOptions(c.args);

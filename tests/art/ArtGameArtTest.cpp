@@ -34,7 +34,8 @@ std::vector<std::string> ExpectedNames() {
                                 "ui/indicator", "ui/coin", "ui/gem", "ui/video", "ui/panel", "ui/button",
                                 "ui/button_round", "ui/joystick_base", "ui/joystick_handle", "ui/boost", "ui/white",
                                 "ui/circle", "particle/bubble", "ui/pause", "ui/trophy", "ui/gear", "ui/star",
-                                "ui/cart", "ui/fish", "ui/quit"};
+                                "ui/cart", "ui/fish", "ui/quit", "ui/indicator_prey", "ui/indicator_danger",
+                                "ui/jaw", "player_ring"};
   for (int i = 0; i < art::kFishSpecies; ++i) {
     n.push_back("fish/" + std::to_string(i));
     n.push_back("fish/" + std::to_string(i) + "/closed");
@@ -79,7 +80,8 @@ TEST_F(ArtGameArt, ShapesLeaveTheirCornersClear) {
   std::vector<std::string> shaped = {"boss", "gem", "magnet", "crown", "shield", "remains", "ui/indicator", "ui/coin",
                                      "ui/gem", "ui/button_round", "ui/joystick_base", "ui/joystick_handle",
                                      "ui/boost", "ui/circle", "particle/bubble", "ui/trophy", "ui/gear", "ui/star",
-                                     "ui/fish", "ui/quit"};
+                                     "ui/fish", "ui/quit", "ui/indicator_prey", "ui/indicator_danger", "ui/jaw",
+                                     "player_ring"};
   for (int i = 0; i < art::kFishSpecies; ++i) shaped.push_back(Fish(i));
   for (int i = 0; i < art::kFoodColours; ++i) shaped.push_back("food/" + std::to_string(i));
   for (const std::string& name : shaped) {
@@ -205,6 +207,35 @@ TEST_F(ArtGameArt, FlagsAreDistinctAndFramed) {
     // The thin dark frame: the top edge is darker than the field just inside it.
     auto sum = [](uint32_t p) { return Image::R(p) + Image::G(p) + Image::B(p); };
     EXPECT_LT(sum(a.At(30, 1)) + 40, sum(a.At(30, 4))) << i;
+  }
+}
+
+// Prey and danger must read apart by outline alone (a colour-blind player, a tint gone wrong):
+// the danger arrow covers clearly more and has another silhouette, and both keep a white core
+// for the tint over a dark rim.
+TEST_F(ArtGameArt, PreyAndDangerArrowsDifferInShape) {
+  const Image& prey = Img("ui/indicator_prey");
+  const Image& danger = Img("ui/indicator_danger");
+  auto coverage = [](const Image& img) {
+    float sum = 0;
+    for (uint32_t p : img.pixels) sum += Image::A(p) / 255.0f;
+    return sum / float(img.pixels.size());
+  };
+  EXPECT_GT(coverage(danger), coverage(prey) * 1.5f) << "the danger marker is the heavier one";
+  EXPECT_GT(Difference(prey, danger), 0.15f);
+  // The chevron is open: its inside, between the arms, is clear; the danger head is filled there.
+  EXPECT_EQ(Alpha(prey, 44, 32) > 0.5f, true) << "the chevron's tip";
+  EXPECT_LT(Alpha(prey, 30, 32), 0.05f) << "the chevron is open behind its tip";
+  EXPECT_GT(Alpha(danger, 40, 32), 0.95f);
+  for (const Image* img : {&prey, &danger, &Img("ui/jaw")}) {
+    int white = 0, dark = 0;
+    for (uint32_t p : img->pixels) {
+      const int sum = Image::R(p) + Image::G(p) + Image::B(p);
+      white += Image::A(p) == 255 && sum == 3 * 255;
+      dark += Image::A(p) > 128 && sum < 200;
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(dark, 50);
   }
 }
 

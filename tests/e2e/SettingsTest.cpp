@@ -11,7 +11,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiImage.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/CameraFollow.h"
+#include "presentation/Cues.h"
 
 namespace rb {
 namespace {
@@ -115,6 +117,33 @@ TEST(SettingsToggles, JoystickSideLooksAndStore) {
     EXPECT_EQ(Shown(s.rightToggleOn), !left);
     EXPECT_EQ(Shown(s.leftToggleOff), !left);
   }
+}
+
+// The colour-safe palette: off on a fresh install (nothing stored), switched by a press on its
+// toggle in the open panel, stored, and still on after the scene reloads.
+TEST(SettingsToggles, ColourSafeIsOffAtFirstAndAPressTurnsItOnForGood) {
+  MenuRun run;
+  SettingsPanel& s = Panel(run);
+  EXPECT_FALSE(Cues::colourSafe);
+  EXPECT_FALSE(run.store.HasKey(Keys::ColourSafe));
+  EXPECT_TRUE(!Shown(s.colourSafeToggleOn) && Shown(s.colourSafeToggleOff));
+  run.Run(1);  // the menu settles: its blocker goes
+  s.gameObject()->SetActive(true);
+  run.host.Step(test::kFrame);  // laid out
+  const Vec2 at = s.colourSafeToggleOff->GetComponent<RectTransform>()->ScreenCenter();
+  run.engine().input().SetPointer(0, at, true);
+  run.host.Step(test::kFrame);
+  run.engine().input().SetPointer(0, at, false);
+  run.host.Step(test::kFrame);
+  EXPECT_TRUE(Cues::colourSafe);
+  EXPECT_EQ(run.store.GetInt(Keys::ColourSafe), 1);
+  EXPECT_TRUE(Shown(s.colourSafeToggleOn) && !Shown(s.colourSafeToggleOff));
+  Reload(run);
+  EXPECT_TRUE(Cues::colourSafe);
+  EXPECT_TRUE(Shown(Panel(run).colourSafeToggleOn));
+  Panel(run).ColourSafeChange();
+  EXPECT_FALSE(Cues::colourSafe);
+  EXPECT_EQ(run.store.GetInt(Keys::ColourSafe), 0);
 }
 
 // Opening the panel colours the orientation buttons by the stored choice.

@@ -12,6 +12,7 @@
 #include "platform/services/AdsSdk.h"
 #include "platform/services/MainThreadQueue.h"
 #include "platform/store/MemoryStore.h"
+#include "presentation/Cues.h"
 #include "scenes/Scenes.h"
 
 namespace rb::test {
@@ -28,6 +29,7 @@ inline void ResetGameStatics() {
   AdsManager::deviceCaliber = DeviceCaliber::highDevice;
   AdsManager::rewardType = RewardType::Continue;
   SettingsPanel::isSound = SettingsPanel::isMusic = SettingsPanel::isLeft = true;
+  Cues::colourSafe = false;
   MainThreadQueue::Shared().Clear();
 }
 

@@ -120,6 +120,20 @@ Sprite ShieldBubble() {
   return ToSprite(c, kWorldPixelsPerUnit);
 }
 
+// The player's own mark: a thin dashed ring under its fish, so it never passes for a bot of
+// the same species.
+Sprite PlayerRing() {
+  Canvas c(256, 256);
+  Vec2 o{128, 128};
+  c.Fill(shape::Ring(o, 104, 124), Paint::Radial(o, 124, {{0.83f, kWhite.WithAlpha(0)}, {0.92f, kAquaPale.WithAlpha(0.22f)},
+                                                        {1, kWhite.WithAlpha(0)}}));
+  for (int i = 0; i < 12; ++i) {
+    float a = 30.0f * float(i);
+    c.StrokeLine(shape::Arc(o, 114, a + 4, a + 22), 5, kWhite.WithAlpha(0.7f));
+  }
+  return ToSprite(c, kWorldPixelsPerUnit);
+}
+
 // Tileable Voronoi: distance to the nearest cell border, with cells wrapped around the edges.
 void VoronoiEdges(std::vector<float>& out, int size, int cells, uint32_t seed, float lineWidth, float weight) {
   std::vector<Vec2> points(size_t(cells * cells));
@@ -164,6 +178,7 @@ void AddPickupArt(SpriteLibrary& library) {
   library.Add("magnet", Magnet());
   library.Add("crown", Crown());
   library.Add("shield", ShieldBubble());
+  library.Add("player_ring", PlayerRing());
 }
 
 void AddBackgroundArt(SpriteLibrary& library) {

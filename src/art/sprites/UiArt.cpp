@@ -37,6 +37,51 @@ void AddUiArt(SpriteLibrary& library) {
     c.Fill(shape::Smooth({{{60, 32}, true}, {{20, 6}, true}, {{26, 32}}, {{20, 58}, true}}), white);
     library.Add("ui/indicator", Ui(c));
   }
+  // The two off-screen arrows differ in shape as well as tint, so they read without colour:
+  // a light open chevron for a fish the player can eat, a heavy notched head for one that can
+  // eat the player. White inside (tinted by the indicator), a navy rim against bright water.
+  {
+    Canvas c(64, 64);
+    const std::vector<Vec2> chevron{{22, 12}, {48, 32}, {22, 52}};
+    c.StrokeLine(chevron, 15, kNavyDeep.WithAlpha(0.85f));
+    c.StrokeLine(chevron, 9, white);
+    library.Add("ui/indicator_prey", Ui(c));
+  }
+  {
+    Canvas c(64, 64);
+    Shape head = shape::Polygon({{62, 32}, {8, 4}, {22, 32}, {8, 60}});
+    c.Fill(shape::Offset(head, 3.5f), kNavyDeep.WithAlpha(0.9f));
+    c.Fill(head, white);
+    // Two bites out of the back edge: the notches that mark danger.
+    c.Fill(shape::Polygon({{24, 16}, {31, 22}, {24, 24}}), kNavyDeep);
+    c.Fill(shape::Polygon({{24, 48}, {31, 42}, {24, 40}}), kNavyDeep);
+    library.Add("ui/indicator_danger", Ui(c));
+  }
+  // The jaw badge beside a dangerous fish's level: an open mouth with teeth.
+  {
+    Canvas c(64, 64);
+    Vec2 o{32, 32};
+    c.Fill(shape::Circle(o, 30), kNavyDeep.WithAlpha(0.9f));
+    c.Fill(shape::Circle(o, 25), white);
+    c.Fill(shape::Ellipse(o, {17, 12}), kNavyDeep);
+    std::vector<Vec2> upper{{15, 26}}, lower{{15, 38}};
+    for (int i = 0; i < 4; ++i) {
+      float x = 15 + 8.5f * float(i);
+      upper.push_back({x + 4.25f, 34});
+      upper.push_back({x + 8.5f, 26});
+      lower.push_back({x + 4.25f, 30});
+      lower.push_back({x + 8.5f, 38});
+    }
+    upper.push_back({49, 20});
+    upper.push_back({15, 20});
+    lower.push_back({49, 44});
+    lower.push_back({15, 44});
+    c.PushClip(shape::Ellipse(o, {17, 12}));
+    c.Fill(shape::Polygon(upper), white);
+    c.Fill(shape::Polygon(lower), white);
+    c.PopClip();
+    library.Add("ui/jaw", Ui(c));
+  }
   {
     Canvas c(64, 64);
     Vec2 o{32, 32};

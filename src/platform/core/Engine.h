@@ -116,8 +116,8 @@ class Engine {
   void SetComponentEnabled(Component& component, bool enabled);
   void SetObjectActive(GameObject& object, bool active);
   void OnComponentAdded(GameObject& object, Component& component);
-  void OnTransformMoved(GameObject& object);
-  /// The world pose of `object` changed (it or an ancestor moved); called for objects with renderers.
+  /// The world pose of `object` changed (it or an ancestor moved); called for objects whose
+  /// renderers or colliders keep that pose.
   void OnWorldPoseChanged(GameObject& object);
   void OnParentChanged(GameObject& object);
   /// A collider on `object` was created (+1) or destroyed (-1).
@@ -140,7 +140,7 @@ class Engine {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<Handle> pendingDestroy_;
   std::vector<Handle> pendingComponentDestroy_;
-  std::vector<Component*> updateList_, lateList_, physicsList_;
+  std::vector<Component*> updateList_, lateList_, afterLateList_, physicsList_;
   std::vector<Handle> pendingStart_;
   std::vector<GameObject*> constructedRoots_;
   int buildDepth_ = 0;

@@ -63,4 +63,20 @@ void Input::ReleaseAll() {
   }
 }
 
+void Input::Save(State& out) const {
+  out.horizontal = horizontal_;
+  out.vertical = vertical_;
+  out.keys = keys_;
+  out.pointers = pointers_;
+  out.text = text_;
+}
+
+void Input::Restore(const State& state) {
+  horizontal_ = state.horizontal;
+  vertical_ = state.vertical;
+  keys_ = state.keys;
+  pointers_ = state.pointers;
+  text_ = state.text;
+}
+
 }  // namespace rb

@@ -51,6 +51,17 @@ class Input {
   /// Lets go of every key, axis and pointer (focus lost: their releases will never come).
   void ReleaseAll();
 
+  /// Everything a frame's behaviours can read, as the host left it: a run is recorded by
+  /// saving it at the start of each frame and played back by restoring it there.
+  struct State {
+    float horizontal = 0, vertical = 0;
+    std::array<bool, size_t(Key::Count)> keys{};
+    std::vector<Pointer> pointers;
+    std::string text;
+  };
+  void Save(State& out) const;
+  void Restore(const State& state);
+
  private:
   float horizontal_ = 0, vertical_ = 0;
   std::array<bool, size_t(Key::Count)> keys_{};

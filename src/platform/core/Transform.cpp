@@ -38,45 +38,47 @@ void Transform::MarkWorldDirty() {
   // Invariant: a dirty transform has only dirty descendants, so the walk stops early.
   if (dirty_) return;
   dirty_ = true;
-  // Whatever cached this transform's world pose read it while it was clean, so the change
-  // from clean to dirty is the moment to tell the renderers.
-  if (owner_->renderers_ > 0)
+  // Whatever keeps this transform's world pose (renderers' bounds, colliders' poses in the
+  // physics world) read it while it was clean, so the change from clean to dirty is the moment
+  // to tell them, in this one walk; a transform already dirty has told them.
+  if (poseWatchers_ > 0 || owner_->colliders_ > 0)
     if (Engine* e = Engine::Current()) e->OnWorldPoseChanged(*owner_);
+  // Children sit apart on the heap: ask for them all before visiting, so the misses overlap.
+  for (Transform* c : children_) __builtin_prefetch(c);
   for (Transform* c : children_) c->MarkWorldDirty();
-}
-
-static void Moved(Transform& t) {
-  // Colliders need the new pose before the next physics step: tell the engine about every
-  // moved object that carries one.
-  GameObject* o = t.gameObject();
-  if (Engine* e = Engine::Current()) e->OnTransformMoved(*o);
 }
 
 void Transform::SetLocalPosition(Vec2 p) {
   if (p == localPosition_) return;
   localPosition_ = p;
+  local_.tx = p.x;  // a move keeps the turn and scale: no need to work the matrix out again
+  local_.ty = p.y;
   MarkWorldDirty();
   ++worldVersion_;
-  Moved(*this);
 }
 void Transform::SetLocalRotation(float degrees) {
   if (degrees == localRotation_) return;
   localRotation_ = degrees;
+  localDirty_ = true;
   MarkWorldDirty();
   ++worldVersion_;
-  Moved(*this);
 }
 void Transform::SetLocalScale(Vec2 s) {
   if (s == localScale_) return;
   localScale_ = s;
+  localDirty_ = true;
   MarkWorldDirty();
   ++worldVersion_;
-  Moved(*this);
 }
 
 const Affine& Transform::WorldMatrix() const {
   if (dirty_) {
-    Affine local = Affine::TRS(localPosition_, localRotation_, localScale_);
+    // Most recomputations follow a parent's move: the local matrix (its sine and cosine) stays.
+    if (localDirty_) {
+      local_ = Affine::TRS(localPosition_, localRotation_, localScale_);
+      localDirty_ = false;
+    }
+    const Affine& local = local_;
     if (parent_) {
       world_ = parent_->WorldMatrix() * local;
       worldRotation_ = parent_->rotation() + localRotation_;
@@ -120,6 +122,7 @@ void Transform::AddTreeColliders(Transform* from, int delta) {
 
 void Transform::DetachFromParent() {
   if (!parent_) return;
+  ++hierarchyEpoch_;
   AddTreeColliders(parent_, -owner_->treeColliders_);
   auto& v = parent_->children_;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -136,6 +139,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   Vec2 wp = position(), ws = lossyScale();
   float wr = rotation();
+  ++hierarchyEpoch_;
   DetachFromParent();
   parent_ = newParent;
   if (newParent) {
@@ -147,11 +151,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
     localRotation_ = newParent ? wr - newParent->rotation() : wr;
     localPosition_ = newParent ? newParent->WorldMatrix().Inverse().Apply(wp) : wp;
+    localDirty_ = true;
   }
   dirty_ = false;  // force the walk below to reach every descendant
   MarkWorldDirty();
   ++worldVersion_;
-  Moved(*this);
   if (Engine* e = Engine::Current()) e->OnParentChanged(*owner_);
 }
 

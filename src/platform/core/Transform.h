@@ -72,10 +72,14 @@ class Transform {
 
   /// Incremented on every change that moves this transform in the world.
   uint32_t worldVersion() const { return worldVersion_; }
+  /// Incremented whenever any transform changes parent, so answers found by walking up the
+  /// tree can be kept until it moves on.
+  static uint32_t hierarchyEpoch() { return hierarchyEpoch_; }
 
  private:
   friend class Engine;
   friend class GameObject;
+  friend class RenderSystem;
   void MarkWorldDirty();
   void DetachFromParent();
   static void AddTreeColliders(Transform* from, int delta);
@@ -86,11 +90,17 @@ class Transform {
   Vec2 localScale_{1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable Affine local_;  // TRS of the local values, while !localDirty_
+  mutable bool localDirty_ = true;
   mutable Affine world_;
   mutable float worldRotation_ = 0;
   mutable Vec2 worldScale_{1, 1};
   mutable bool dirty_ = true;
+  // Renderers that keep this object's world bounds between frames (kept by the render system):
+  // only those need telling when the pose changes.
+  uint16_t poseWatchers_ = 0;
   uint32_t worldVersion_ = 0;
+  static inline uint32_t hierarchyEpoch_ = 1;
 };
 
 }  // namespace rb

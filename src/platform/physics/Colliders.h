@@ -9,7 +9,13 @@ namespace rb {
 /// (on the object or its children) report contacts to behaviours on this object too.
 class Rigidbody2D : public Component {
  public:
-  Rigidbody2D() { AddKind(ComponentKind::Rigidbody); }
+  Rigidbody2D() {
+    AddKind(ComponentKind::Rigidbody);
+    ++hierarchyEpoch;  // a new body may sit closer to some colliders than the one they know
+  }
+  /// Bumped whenever a collider's body could change (a body added, an object re-parented);
+  /// colliders look their body up again after it moves on.
+  static inline uint32_t hierarchyEpoch = 1;
   /// Moves the body to `position` (world) in the next physics step.
   void MovePosition(Vec2 position);
   void MoveRotation(float degrees);
@@ -36,6 +42,7 @@ class Collider2D : public Component {
   /// Triggers only: there is no collision response in this game.
   bool isTrigger = true;
 
+  /// The first body on this object or its ancestors (kept until the tree or its bodies change).
   Rigidbody2D* attachedRigidbody() const;
   ColliderId id() const { return id_; }
 
@@ -51,6 +58,10 @@ class Collider2D : public Component {
   friend class PhysicsSystem;
   ColliderId id_;
   bool dirty_ = false;
+  // The body found last, for the epoch it was found in; a destroyed one reads as none.
+  mutable Ref<Rigidbody2D> body_;
+  mutable uint32_t bodyEpoch_ = 0;
+  mutable bool hadBody_ = false;
 };
 template <>
 inline constexpr uint32_t kComponentKind<Collider2D> = ComponentKind::Collider;

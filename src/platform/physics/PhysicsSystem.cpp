@@ -29,7 +29,19 @@ void Rigidbody2D::OnDisable() {
   Engine::Get().physics().RemoveBody(*this);
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject()->GetComponentInParent<Rigidbody2D>(); }
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+  // Every sync of a moved collider asks this; the walk up the tree is done only when the
+  // epoch moved on or the body found last was destroyed.
+  if (bodyEpoch_ == Rigidbody2D::hierarchyEpoch) {
+    Rigidbody2D* b = body_.Get();
+    if (b || !hadBody_) return b;
+  }
+  Rigidbody2D* b = gameObject()->GetComponentInParent<Rigidbody2D>();
+  body_ = b;
+  hadBody_ = b != nullptr;
+  bodyEpoch_ = Rigidbody2D::hierarchyEpoch;
+  return b;
+}
 
 void Collider2D::OnCreate() { Engine::Get().SetColliderCount(*gameObject(), +1); }
 
@@ -97,20 +109,11 @@ void PhysicsSystem::MarkDirty(Collider2D& collider) {
 }
 
 void PhysicsSystem::OnMoved(GameObject& object) {
-  // Only subtrees that hold colliders need a look: the engine counts them per subtree.
-  if (object.treeColliderCount() == 0) return;
-  moveStack_.clear();
-  moveStack_.push_back(&object);
-  while (!moveStack_.empty()) {
-    GameObject* o = moveStack_.back();
-    moveStack_.pop_back();
-    if (o->colliderCount() > 0)
-      for (auto& c : o->components())
-        if (auto* col = GameObject::As<Collider2D>(c.get())) MarkDirty(*col);
-    for (Transform* child : o->transform().children())
-      if (child->gameObject()->treeColliderCount() > 0) moveStack_.push_back(child->gameObject());
-  }
+  for (auto& c : object.components())
+    if (auto* col = GameObject::As<Collider2D>(c.get())) MarkDirty(*col);
 }
+
+void PhysicsSystem::OnParentChanged() { ++Rigidbody2D::hierarchyEpoch; }
 
 void PhysicsSystem::SyncNow(Collider2D& c) {
   if (!c.id_) return;

@@ -28,7 +28,10 @@ class PhysicsSystem {
   void Step();
 
   // Called by the engine and the physics components.
+  /// The world pose of `object` changed: its colliders take it at the next sync.
   void OnMoved(GameObject& object);
+  /// Some object changed parent: colliders below it may belong to another body now.
+  void OnParentChanged();
   void AddBody(Rigidbody2D& body);
   void RemoveBody(Rigidbody2D& body);
   void MarkDirty(Collider2D& collider);
@@ -46,7 +49,6 @@ class PhysicsSystem {
   std::vector<Handle> bodyScratch_, syncScratch_;
   std::vector<ContactBegin> contactScratch_;
   std::vector<Component*> targetScratch_;
-  std::vector<GameObject*> moveStack_;  // OnMoved's walk, kept to avoid allocating per move
 };
 
 }  // namespace rb

@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "platform/core/Engine.h"
@@ -134,63 +135,297 @@ Camera* Camera::main() {
 
 // ---------------------------------------------------------------- system
 
-// The list stays in enable order, which is also about the order the renderers sit in memory, so
-// the visibility check walks the heap forwards. Removal leaves a hole; holes are squeezed out
-// once they are an eighth of the list, so hiding a dot costs O(1) on average instead of a pass
-// over the whole arena every frame.
+namespace {
+// Grid cells of this many world units: a few food dots each at the arena's density, a few
+// dozen cells across the view.
+constexpr float kCell = 4.0f;
+constexpr float kInvCell = 1.0f / kCell;
+// A sprite spanning more cells than this (the water) is tested at every query instead.
+constexpr int64_t kMaxCells = 16;
+// Beyond this the cell numbers would overflow; such bounds are tested at every query too.
+constexpr float kFar = 1.0e9f;
+
+bool Overlaps(const Rect& b, const Rect& view) {
+  return b.x <= view.x + view.w && b.x + b.w >= view.x && b.y <= view.y + view.h && b.y + b.h >= view.y;
+}
+int32_t CellOf(float v) { return int32_t(std::floor(v * kInvCell)); }
+bool Indexable(float lo, float hi) { return std::isfinite(lo) && std::isfinite(hi) && lo > -kFar && hi < kFar; }
+}  // namespace
+
+RenderSystem::Entry* RenderSystem::Live(const Renderer& r) {
+  const size_t slot = size_t(r.slot_);
+  if (r.slot_ < 0 || slot >= entries_.size() || entries_[slot].renderer != &r) return nullptr;
+  return &entries_[slot];
+}
+
 void RenderSystem::AddRenderer(Renderer& r) {
-  r.slot_ = int32_t(entries_.size());
-  Entry e;
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = uint32_t(entries_.size());
+    entries_.emplace_back();
+  }
+  r.slot_ = int32_t(slot);
+  ++live_;
+  Entry& e = entries_[slot];
+  e = Entry{};
   e.renderer = &r;
+  e.order = nextOrder_++;
+  e.visible = r.visible_;
   // Only a plain sprite renderer's bounds are known to follow from its transform, sprite and
-  // draw size; anything else (canvases, particles, subclasses) is asked every frame.
+  // draw size, so only those are indexed; anything else (canvases, particles, subclasses) is
+  // asked at every query.
   if (typeid(r) == typeid(SpriteRenderer)) {
     auto& s = static_cast<SpriteRenderer&>(r);
     e.plainSprite = true;
-    e.sprite = s.sprite.get();
     e.drawSize = s.drawSize;
+    UseShape(e, s.sprite.get());
+    ++r.transform().poseWatchers_;
+    MarkPending(slot);
+  } else {
+    e.place = Place::Asked;
+    ListAdd(asked_, slot);
   }
-  e.visible = r.visible_;
-  entries_.push_back(e);
+  if (e.visible) {
+    e.visibleIndex = int32_t(visible_.size());
+    visible_.push_back(slot);
+  }
 }
-void RenderSystem::OnSpriteChanged(SpriteRenderer& r) {
-  const size_t slot = size_t(r.slot_);
-  if (r.slot_ < 0 || slot >= entries_.size() || entries_[slot].renderer != &r) return;
-  Entry& e = entries_[slot];
-  e.sprite = r.sprite.get();
-  e.drawSize = r.drawSize;
-  e.boundsValid = false;
-}
+
 void RenderSystem::RemoveRenderer(Renderer& r) {
-  const size_t slot = size_t(r.slot_);
-  if (r.slot_ >= 0 && slot < entries_.size() && entries_[slot].renderer == &r) {
-    entries_[slot] = Entry{};
-    ++holes_;
+  if (Entry* e = Live(r)) {
+    const uint32_t slot = uint32_t(r.slot_);
+    Unplace(slot);
+    if (e->visibleIndex >= 0) {
+      const uint32_t moved = visible_.back();
+      visible_[size_t(e->visibleIndex)] = moved;
+      entries_[moved].visibleIndex = e->visibleIndex;
+      visible_.pop_back();
+    }
+    if (e->plainSprite) --r.transform().poseWatchers_;
+    DropShape(*e);
+    *e = Entry{};
+    freeSlots_.push_back(slot);
+    --live_;
   }
   r.slot_ = -1;
 }
-void RenderSystem::Compact() {
-  size_t w = 0;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (!entries_[i].renderer) continue;
-    if (w != i) {
-      entries_[w] = entries_[i];
-      entries_[w].renderer->slot_ = int32_t(w);
-    }
-    ++w;
-  }
-  entries_.resize(w);
-  holes_ = 0;
+
+void RenderSystem::OnSpriteChanged(SpriteRenderer& r) {
+  Entry* e = Live(r);
+  if (!e) return;
+  DropShape(*e);
+  UseShape(*e, r.sprite.get());
+  e->drawSize = r.drawSize;
+  MarkPending(uint32_t(r.slot_));
 }
+
 void RenderSystem::OnWorldMoved(GameObject& object) {
   // The object counts its renderers: stop at the last one instead of reading every component.
   int left = object.rendererCount();
   for (auto it = object.components().begin(); left > 0 && it != object.components().end(); ++it)
     if (auto* r = GameObject::As<Renderer>(it->get())) {
       --left;
-      if (r->slot_ >= 0 && size_t(r->slot_) < entries_.size() && entries_[size_t(r->slot_)].renderer == r)
-        entries_[size_t(r->slot_)].boundsValid = false;
+      if (Entry* e = Live(*r); e && e->plainSprite) MarkPending(uint32_t(r->slot_));
     }
+}
+
+void RenderSystem::MarkPending(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (e.pending) return;
+  e.pending = true;
+  pending_.push_back(slot);
+}
+
+void RenderSystem::UseShape(Entry& e, const Sprite* sprite) {
+  e.sprite = sprite;
+  if (!sprite) return;
+  for (size_t i = 0; i < shapes_.size(); ++i)
+    if (shapes_[i].sprite == sprite) {
+      ++shapes_[i].users;
+      e.shape = int32_t(i);
+      return;
+    }
+  size_t i;
+  if (!freeShapes_.empty()) {
+    i = freeShapes_.back();
+    freeShapes_.pop_back();
+  } else {
+    i = shapes_.size();
+    shapes_.emplace_back();
+  }
+  shapes_[i] = {sprite, sprite->WorldSize(), sprite->pivot, 1};
+  e.shape = int32_t(i);
+}
+
+void RenderSystem::DropShape(Entry& e) {
+  if (e.shape >= 0) {
+    Shape& s = shapes_[size_t(e.shape)];
+    if (--s.users == 0) {
+      s = Shape{};
+      freeShapes_.push_back(uint32_t(e.shape));
+    }
+  }
+  e.shape = -1;
+  e.sprite = nullptr;
+}
+
+void RenderSystem::CheckShapes() {
+  // The few sprites in use are shared by thousands of renderers: compare each once a frame.
+  for (size_t i = 0; i < shapes_.size(); ++i) {
+    Shape& s = shapes_[i];
+    if (!s.sprite) continue;
+    const Vec2 size = s.sprite->WorldSize(), pivot = s.sprite->pivot;
+    if (size == s.size && pivot == s.pivot) continue;
+    s.size = size;
+    s.pivot = pivot;
+    for (uint32_t slot = 0; slot < entries_.size(); ++slot)
+      if (entries_[slot].renderer && entries_[slot].shape == int32_t(i)) MarkPending(slot);
+  }
+}
+
+void RenderSystem::ListAdd(std::vector<uint32_t>& list, uint32_t slot) {
+  entries_[slot].listIndex = int32_t(list.size());
+  list.push_back(slot);
+}
+
+void RenderSystem::ListRemove(std::vector<uint32_t>& list, uint32_t slot) {
+  Entry& e = entries_[slot];
+  const uint32_t moved = list.back();
+  list[size_t(e.listIndex)] = moved;
+  entries_[moved].listIndex = e.listIndex;
+  list.pop_back();
+  e.listIndex = -1;
+}
+
+std::vector<uint32_t>& RenderSystem::Bucket(int32_t cx, int32_t cy) {
+  const uint32_t h = (uint32_t(cx) * 0x9E3779B1u) ^ (uint32_t(cy) * 0x85EBCA77u);
+  return buckets_[(h ^ (h >> 15)) & (buckets_.size() - 1)];
+}
+
+void RenderSystem::GrowBuckets() {
+  // About two entries a bucket: re-hash everything into twice as many.
+  std::vector<std::vector<uint32_t>> old;
+  old.swap(buckets_);
+  buckets_.resize(std::max<size_t>(256, old.size() * 2));
+  for (uint32_t slot = 0; slot < entries_.size(); ++slot) {
+    const Entry& e = entries_[slot];
+    if (!e.renderer || e.place != Place::Grid) continue;
+    for (int32_t cy = e.cy0; cy <= e.cy1; ++cy)
+      for (int32_t cx = e.cx0; cx <= e.cx1; ++cx) Bucket(cx, cy).push_back(slot);
+  }
+}
+
+void RenderSystem::Bin(uint32_t slot) {
+  if (buckets_.empty() || binned_ + 1 > buckets_.size() * 2) GrowBuckets();
+  Entry& e = entries_[slot];
+  for (int32_t cy = e.cy0; cy <= e.cy1; ++cy)
+    for (int32_t cx = e.cx0; cx <= e.cx1; ++cx) Bucket(cx, cy).push_back(slot);
+  e.place = Place::Grid;
+  ++binned_;
+}
+
+void RenderSystem::Unbin(uint32_t slot) {
+  Entry& e = entries_[slot];
+  for (int32_t cy = e.cy0; cy <= e.cy1; ++cy)
+    for (int32_t cx = e.cx0; cx <= e.cx1; ++cx) {
+      // Several cells may hash to one bucket: take out one copy per cell.
+      std::vector<uint32_t>& b = Bucket(cx, cy);
+      auto it = std::find(b.begin(), b.end(), slot);
+      if (it != b.end()) {
+        *it = b.back();
+        b.pop_back();
+      }
+    }
+  e.place = Place::None;
+  --binned_;
+}
+
+void RenderSystem::Unplace(uint32_t slot) {
+  Entry& e = entries_[slot];
+  switch (e.place) {
+    case Place::Grid: Unbin(slot); break;
+    case Place::Wide: ListRemove(wide_, slot); break;
+    case Place::Asked: ListRemove(asked_, slot); break;
+    case Place::None: break;
+  }
+  e.place = Place::None;
+}
+
+void RenderSystem::Refresh(uint32_t slot) {
+  Entry& e = entries_[slot];
+  e.pending = false;
+  if (!e.renderer || !e.plainSprite) return;
+  if (!e.sprite) {
+    Unplace(slot);  // nothing to draw: in no query
+    return;
+  }
+  Vec2 lo, hi;
+  SpriteRenderer::LocalRectOf(*e.sprite, e.drawSize, lo, hi);
+  const Rect b = static_cast<SpriteRenderer*>(e.renderer)->WorldBoundsOf(lo, hi);
+  e.bounds = b;
+  if (Indexable(b.x, b.x + b.w) && Indexable(b.y, b.y + b.h)) {
+    const int32_t cx0 = CellOf(b.x), cx1 = CellOf(b.x + b.w), cy0 = CellOf(b.y), cy1 = CellOf(b.y + b.h);
+    if ((int64_t(cx1) - cx0 + 1) * (int64_t(cy1) - cy0 + 1) <= kMaxCells) {
+      // Most moves stay within the same cells: nothing to re-bin.
+      if (e.place == Place::Grid && e.cx0 == cx0 && e.cx1 == cx1 && e.cy0 == cy0 && e.cy1 == cy1) return;
+      Unplace(slot);
+      e.cx0 = cx0, e.cx1 = cx1, e.cy0 = cy0, e.cy1 = cy1;
+      Bin(slot);
+      return;
+    }
+  }
+  if (e.place == Place::Wide) return;
+  Unplace(slot);
+  e.place = Place::Wide;
+  ListAdd(wide_, slot);
+}
+
+bool RenderSystem::Meets(Entry& e, const Rect& view) const {
+  if (e.plainSprite) return e.sprite && Overlaps(e.bounds, view);
+  Rect b;
+  return e.renderer->GetWorldBounds(b) && Overlaps(b, view);
+}
+
+void RenderSystem::Query(const Rect& view, std::vector<uint32_t>& out) {
+  out.clear();
+  CheckShapes();
+  pendingScratch_.clear();
+  pendingScratch_.swap(pending_);
+  for (uint32_t slot : pendingScratch_)
+    if (entries_[slot].pending) Refresh(slot);
+  if (++stamp_ == 0) {
+    for (Entry& e : entries_) e.stamp = e.seenStamp = 0;
+    stamp_ = 1;
+  }
+  const auto visit = [&](uint32_t slot) {
+    Entry& e = entries_[slot];
+    if (e.stamp == stamp_) return;
+    e.stamp = stamp_;
+    if (Meets(e, view)) out.push_back(slot);
+  };
+  const bool boxed = view.w >= 0 && view.h >= 0 && Indexable(view.x, view.x + view.w) && Indexable(view.y, view.y + view.h);
+  if (!boxed) {
+    // A view the grid cannot cover (inverted, endless): test every renderer.
+    for (uint32_t slot = 0; slot < entries_.size(); ++slot)
+      if (entries_[slot].renderer) visit(slot);
+    return;
+  }
+  if (!buckets_.empty()) {
+    const int32_t cx0 = CellOf(view.x), cx1 = CellOf(view.x + view.w), cy0 = CellOf(view.y), cy1 = CellOf(view.y + view.h);
+    if ((int64_t(cx1) - cx0 + 1) * (int64_t(cy1) - cy0 + 1) >= int64_t(buckets_.size())) {
+      for (auto& b : buckets_)
+        for (uint32_t slot : b) visit(slot);
+    } else {
+      for (int32_t cy = cy0; cy <= cy1; ++cy)
+        for (int32_t cx = cx0; cx <= cx1; ++cx)
+          for (uint32_t slot : Bucket(cx, cy)) visit(slot);
+    }
+  }
+  for (uint32_t slot : wide_) visit(slot);
+  for (uint32_t slot : asked_) visit(slot);
 }
 
 void RenderSystem::AddCamera(Camera& c) { cameras_.push_back(&c); }
@@ -207,55 +442,41 @@ void RenderSystem::LateWork() {
 }
 
 void RenderSystem::UpdateVisibility() {
-  if (holes_ > 0 && holes_ * 8 >= entries_.size()) Compact();
   Camera* cam = mainCamera();
   if (!cam) return;
-  Rect view = cam->ViewRect();
-  std::vector<Renderer*>& changed = changedScratch_;
+  std::vector<uint32_t>& seen = seenScratch_;
+  Query(cam->ViewRect(), seen);
+  std::vector<uint32_t>& changed = changedSlots_;
   changed.clear();
-  // The renderers themselves are scattered over the heap: ask for each one's line a few entries
-  // ahead, so the misses overlap instead of coming one after another.
-  constexpr size_t kAhead = 12;
-  const size_t count = entries_.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count)
-      if (const Entry& next = entries_[i + kAhead]; next.renderer && !next.plainSprite) __builtin_prefetch(next.renderer);
-    Entry& e = entries_[i];
-    if (!e.renderer) continue;
-    Rect b;
-    bool has;
-    if (e.plainSprite) {
-      // Most sprites (every food dot) sit still: the bounds are reused until the transform
-      // changes in the world (OnWorldMoved) or the sprite or draw size gives another rectangle.
-      // The entry holds the sprite and draw size (their setters keep it in step), so this reads
-      // only the list and the few shared sprites, never the renderer.
-      has = e.sprite != nullptr;
-      if (has) {
-        Vec2 lo, hi;
-        SpriteRenderer::LocalRectOf(*e.sprite, e.drawSize, lo, hi);
-        if (!e.boundsValid || !(lo == e.lo) || !(hi == e.hi)) {
-          e.bounds = static_cast<SpriteRenderer*>(e.renderer)->WorldBoundsOf(lo, hi);
-          e.lo = lo;
-          e.hi = hi;
-          e.boundsValid = true;
-        }
-        b = e.bounds;
-      }
-    } else {
-      has = e.renderer->GetWorldBounds(b);
-    }
-    bool visible = has && b.x <= view.x + view.w && b.x + b.w >= view.x && b.y <= view.y + view.h && b.y + b.h >= view.y;
-    if (visible != e.visible) {
-      e.visible = visible;
-      e.renderer->visible_ = visible;
-      changed.push_back(e.renderer);
-    }
+  // Left the view: seen last time, not reached as meeting it now.
+  for (uint32_t slot : seen) entries_[slot].seenStamp = stamp_;
+  for (size_t i = visible_.size(); i-- > 0;) {
+    const uint32_t slot = visible_[i];
+    Entry& e = entries_[slot];
+    if (e.seenStamp == stamp_) continue;
+    e.visible = false;
+    e.renderer->visible_ = false;
+    e.visibleIndex = -1;
+    visible_[i] = visible_.back();
+    if (i < visible_.size() - 1) entries_[visible_[i]].visibleIndex = int32_t(i);
+    visible_.pop_back();
+    changed.push_back(slot);
+  }
+  for (uint32_t slot : seen) {
+    Entry& e = entries_[slot];
+    if (e.visible) continue;
+    e.visible = true;
+    e.renderer->visible_ = true;
+    e.visibleIndex = int32_t(visible_.size());
+    visible_.push_back(slot);
+    changed.push_back(slot);
   }
   if (changed.empty()) return;
-  // Hooks go out in enable order, after the scan: they may hide, move or destroy renderers.
+  // Hooks go out in enable order, after the check: they may hide, move or destroy renderers.
+  std::sort(changed.begin(), changed.end(), [this](uint32_t a, uint32_t b) { return entries_[a].order < entries_[b].order; });
   std::vector<Handle>& handles = changedHandles_;
   handles.clear();
-  for (Renderer* r : changed) handles.push_back(r->GetHandle());
+  for (uint32_t slot : changed) handles.push_back(entries_[slot].renderer->GetHandle());
   for (Handle h : handles) {
     auto* r = static_cast<Renderer*>(HandleTable::Global().Resolve(h));
     if (!r || !r->isActiveAndEnabled()) continue;
@@ -293,28 +514,33 @@ void RenderSystem::BuildDrawList(DrawList& out) {
   Camera* cam = mainCamera();
   out.clearColor = cam ? cam->backgroundColor : Color::Black();
   ViewTransform view = CurrentView();
-  Rect v = view.view;
   // Cull first, then sort only what is in view: the arena holds far more than the screen.
+  std::vector<uint32_t>& slots = seenScratch_;
+  Query(view.view, slots);
   std::vector<Renderer*> inView;
-  for (const Entry& e : entries_) {
-    Renderer* r = e.renderer;
-    Rect b;
-    if (!r || !r->GetWorldBounds(b)) continue;
-    if (b.x > v.x + v.w || b.x + b.w < v.x || b.y > v.y + v.h || b.y + b.h < v.y) continue;
-    inView.push_back(r);
-  }
-  std::stable_sort(inView.begin(), inView.end(),
-                   [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+  inView.reserve(slots.size());
+  std::sort(slots.begin(), slots.end(), [this](uint32_t a, uint32_t b) {
+    const Entry &x = entries_[a], &y = entries_[b];
+    return x.renderer->sortingOrder != y.renderer->sortingOrder ? x.renderer->sortingOrder < y.renderer->sortingOrder
+                                                                : x.order < y.order;
+  });
+  for (uint32_t slot : slots) inView.push_back(entries_[slot].renderer);
   for (Renderer* r : inView) r->Emit(out, view);
   for (auto& overlay : overlays_) overlay(out);
 }
 
 std::vector<Renderer*> RenderSystem::SortedRenderers() const {
-  std::vector<Renderer*> out;
-  out.reserve(entries_.size());
+  std::vector<const Entry*> live;
+  live.reserve(live_);
   for (const Entry& e : entries_)
-    if (e.renderer) out.push_back(e.renderer);
-  std::stable_sort(out.begin(), out.end(), [](Renderer* a, Renderer* b) { return a->sortingOrder < b->sortingOrder; });
+    if (e.renderer) live.push_back(&e);
+  std::sort(live.begin(), live.end(), [](const Entry* x, const Entry* y) {
+    return x->renderer->sortingOrder != y->renderer->sortingOrder ? x->renderer->sortingOrder < y->renderer->sortingOrder
+                                                                  : x->order < y->order;
+  });
+  std::vector<Renderer*> out;
+  out.reserve(live.size());
+  for (const Entry* e : live) out.push_back(e->renderer);
   return out;
 }
 

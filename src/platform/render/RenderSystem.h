@@ -45,27 +45,73 @@ class RenderSystem {
 
   /// Live renderers sorted back to front (stable by enable order), for the backend.
   std::vector<Renderer*> SortedRenderers() const;
-  size_t RendererCount() const { return entries_.size() - holes_; }
+  size_t RendererCount() const { return live_; }
 
  private:
-  /// One enabled renderer, with what the visibility check keeps of it. Kept in a dense list so
-  /// the check over a whole arena of dots reads little more than this.
+  // Where an entry is found by the view queries.
+  enum class Place : uint8_t { None, Grid, Wide, Asked };
+  /// One enabled renderer, with what the visibility check keeps of it. Slots are reused, never
+  /// moved, so the grid and the lists below can name entries by slot.
   struct Entry {
     Renderer* renderer = nullptr;
     const Sprite* sprite = nullptr;  // plain sprite renderers: the renderer's sprite and
     Vec2 drawSize{0, 0};             // draw size, kept in step by their setters
-    Rect bounds{0, 0, 0, 0};         // sprites: cached world bounds, while boundsValid
-    Vec2 lo{0, 0}, hi{0, 0};         // the local rectangle they were made from
-    bool plainSprite = false;        // a SpriteRenderer itself: its bounds may be cached
-    bool boundsValid = false;
-    bool visible = false;  // mirrors renderer->visible_ (only this system writes either)
+    Rect bounds{0, 0, 0, 0};         // plain sprites: world bounds as of the last re-binning
+    uint64_t order = 0;              // enable order: hooks and equal sorting orders follow it
+    int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;  // the grid cells it sits in (Place::Grid)
+    int32_t listIndex = -1;          // index in wide_ or asked_
+    int32_t visibleIndex = -1;       // index in visible_ while seen
+    int32_t shape = -1;              // index in shapes_ (plain sprites with a sprite)
+    uint32_t stamp = 0;              // the last view query that reached it
+    uint32_t seenStamp = 0;          // the last visibility check that found it in view
+    Place place = Place::None;
+    bool plainSprite = false;        // a SpriteRenderer itself: bounds follow from transform and sprite
+    bool pending = false;            // in pending_: bounds and cells to be brought up to date
+    bool visible = false;            // mirrors renderer->visible_ (only this system writes either)
+  };
+  /// A sprite that plain entries draw, with the rectangle inputs they were binned with, so an
+  /// edit of the shared sprite itself re-bins its users.
+  struct Shape {
+    const Sprite* sprite = nullptr;
+    Vec2 size{0, 0}, pivot{0, 0};
+    uint32_t users = 0;
   };
 
   Engine& engine_;
-  void Compact();
-  std::vector<Entry> entries_;  // enabled renderers in enable order, with holes (no renderer)
-  size_t holes_ = 0;
-  std::vector<Renderer*> changedScratch_;  // the visibility check's, kept to avoid allocating
+  Entry* Live(const Renderer& r);
+  void MarkPending(uint32_t slot);
+  void UseShape(Entry& e, const Sprite* sprite);
+  void DropShape(Entry& e);
+  void CheckShapes();
+  void Refresh(uint32_t slot);
+  void Unplace(uint32_t slot);
+  void Bin(uint32_t slot);
+  void Unbin(uint32_t slot);
+  void ListAdd(std::vector<uint32_t>& list, uint32_t slot);
+  void ListRemove(std::vector<uint32_t>& list, uint32_t slot);
+  void GrowBuckets();
+  std::vector<uint32_t>& Bucket(int32_t cx, int32_t cy);
+  /// Brings every pending entry up to date, then writes the slots of the renderers whose
+  /// bounds meet `view` to `out`, exactly as a test of every renderer would find them.
+  void Query(const Rect& view, std::vector<uint32_t>& out);
+  bool Meets(Entry& e, const Rect& view) const;
+
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> freeSlots_;
+  size_t live_ = 0;
+  uint64_t nextOrder_ = 1;
+  // The index: plain sprites sit in the cells of a uniform grid (hashed into buckets); very
+  // large ones are tested every query, as are renderers whose bounds only they know.
+  std::vector<std::vector<uint32_t>> buckets_;
+  size_t binned_ = 0;
+  std::vector<uint32_t> wide_, asked_;
+  std::vector<uint32_t> pending_;
+  std::vector<Shape> shapes_;
+  std::vector<uint32_t> freeShapes_;
+  uint32_t stamp_ = 0;
+  std::vector<uint32_t> visible_;  // slots seen at the last visibility check
+  std::vector<uint32_t> seenScratch_, pendingScratch_;
+  std::vector<uint32_t> changedSlots_;  // the visibility check's, kept to avoid allocating
   std::vector<Handle> changedHandles_;
   std::vector<Camera*> cameras_;
   std::vector<std::function<void()>> lateWork_;

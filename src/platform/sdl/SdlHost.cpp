@@ -347,7 +347,7 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
   m.quit = false;
   while (!m.quit) {
     Uint64 start = SDL_GetPerformanceCounter();
-    m.engine.Frame(delta);
+    m.engine.Frame(m.options.frameDelta ? m.options.frameDelta() : delta);
     if (keepGoing && !keepGoing()) break;
     if (pace) {
       double spent = double(SDL_GetPerformanceCounter() - start) / frequency;

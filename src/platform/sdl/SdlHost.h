@@ -24,6 +24,9 @@ struct SdlHostOptions {
   bool vsync = true;
   RendererChoice renderer = RendererChoice::Auto;
   std::string title = "Reefbite";
+  /// When set, each frame runs for the seconds it returns instead of the time that really
+  /// passed (a recorded run played back); frames are still paced to real time.
+  std::function<double()> frameDelta;
 };
 
 class SdlHost {

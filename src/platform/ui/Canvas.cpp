@@ -24,7 +24,9 @@ float Canvas::ComputeScaleFactor(int screenWidth, int screenHeight) const {
   return std::exp2(math::Lerp(logW, logH, math::Clamp01(matchWidthOrHeight)));
 }
 
-RectTransform* Canvas::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+RectTransform* Canvas::rectTransform() const {
+  return static_cast<RectTransform*>(gameObject()->FirstOfKind(ComponentKind::RectTransform));
+}
 
 Affine Canvas::WorldRootToScreen(const ViewTransform& view) const {
   Affine viewMap;

@@ -63,6 +63,7 @@ class Canvas : public Renderer {
   float scaleFactor_ = 1.0f;
   uint64_t sequence_ = 0;
   bool root_ = true;
+  uint32_t rootCanvasEpoch_ = 0, rootHierarchyEpoch_ = 0;  // when root_ was last worked out
   bool warned_ = false;
 };
 template <>

@@ -45,8 +45,9 @@ class RectTransform : public Component {
   /// This rectangle relative to its own pivot, canvas units (before the Transform's scale).
   Rect rect() const { return rect_; }
   /// Axis-aligned bounds on screen: window pixels, x, y the top-left corner.
-  Rect screenRect() const { return screenRect_; }
-  /// Whether the last layout pass reached this object (under an active canvas and shown).
+  Rect screenRect() const { return toScreen_.Bounds(rect_); }
+  /// Whether the last layout pass reached this object (under an active canvas and shown; a
+  /// world-space canvas is laid out only while within a view's width or height of the view).
   bool laidOut() const;
   /// Maps a point of this rectangle (canvas units, relative to the pivot) to window pixels.
   Vec2 LocalToScreenPoint(Vec2 local) const { return toScreen_.Apply(local); }
@@ -67,7 +68,6 @@ class RectTransform : public Component {
   Rect rect_{0, 0, 0, 0};
   Affine toRoot_;      // local units -> the canvas root's local units
   Affine toScreen_;    // local units -> window pixels, as of the last layout
-  Rect screenRect_{0, 0, 0, 0};
   uint64_t layoutPass_ = 0;
   float visualScale_ = 1.0f;  // press feedback of a Selectable, on top of the Transform scale
 };

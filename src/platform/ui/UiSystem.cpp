@@ -64,9 +64,11 @@ void UiSystem::AddCanvas(Canvas& c) {
   const auto at = std::lower_bound(canvases_.begin(), canvases_.end(), &c,
                                    [](const Canvas* a, const Canvas* b) { return a->sequence_ < b->sequence_; });
   if (at == canvases_.end() || *at != &c) canvases_.insert(at, &c);
+  ++canvasEpoch_;
 }
 
 void UiSystem::RemoveCanvas(Canvas& c) {
+  ++canvasEpoch_;
   EraseValue(canvases_, &c);
   EraseValue(screenOrder_, &c);
   EraseValue(worldOrder_, &c);
@@ -101,8 +103,10 @@ InputField* UiSystem::focusedField() const {
 // ---------------------------------------------------------------- the frame
 
 void UiSystem::LateWork() {
-  // Layout first, so input hits what this frame's behaviours arranged.
-  Layout();
+  // Layout first, so input hits what this frame's behaviours arranged. World-space canvases
+  // (a name tag on every fish) wait for the second pass unless a hit test reaches them before:
+  // nothing else reads their layout in between.
+  LayoutPass(false);
   if (InputAllowed()) {
     ProcessPointers();
     if (InputField* f = focusedField()) f->ProcessKeys(engine_.input());
@@ -111,10 +115,12 @@ void UiSystem::LateWork() {
   }
   UpdateWidgets();
   // Again, so the frame draws the handle, fill and press scale that input just set.
-  Layout();
+  LayoutPass(true);
 }
 
-void UiSystem::Layout() {
+void UiSystem::Layout() { LayoutPass(true); }
+
+void UiSystem::LayoutPass(bool withWorld) {
   ++pass_;
   // Joystick touch areas are hit regions without a graphic; find them before the walk.
   touchAreas_.clear();
@@ -124,14 +130,20 @@ void UiSystem::Layout() {
 
   screenOrder_.clear();
   worldOrder_.clear();
+  const uint32_t hierarchy = Transform::hierarchyEpoch();
   for (Canvas* c : canvases_) {
-    // A canvas inside another canvas's tree is drawn as part of that tree.
-    c->root_ = true;
-    for (Transform* p = c->transform().parent(); p; p = p->parent())
-      if (auto* outer = p->gameObject()->GetComponent<Canvas>(); outer && outer->isActiveAndEnabled()) {
-        c->root_ = false;
-        break;
-      }
+    // A canvas inside another canvas's tree is drawn as part of that tree. The answer holds
+    // until a canvas is shown or hidden or some object changes parent.
+    if (c->rootCanvasEpoch_ != canvasEpoch_ || c->rootHierarchyEpoch_ != hierarchy) {
+      c->root_ = true;
+      for (Transform* p = c->transform().parent(); p; p = p->parent())
+        if (auto* outer = p->gameObject()->GetComponent<Canvas>(); outer && outer->isActiveAndEnabled()) {
+          c->root_ = false;
+          break;
+        }
+      c->rootCanvasEpoch_ = canvasEpoch_;
+      c->rootHierarchyEpoch_ = hierarchy;
+    }
     if (!c->root_) {
       c->nodes_.clear();
       continue;
@@ -144,11 +156,31 @@ void UiSystem::Layout() {
   // The order is total (sequence numbers are unique) and rarely changes between passes.
   if (!std::is_sorted(screenOrder_.begin(), screenOrder_.end(), order)) std::sort(screenOrder_.begin(), screenOrder_.end(), order);
   if (!std::is_sorted(worldOrder_.begin(), worldOrder_.end(), order)) std::sort(worldOrder_.begin(), worldOrder_.end(), order);
-  for (Canvas* c : screenOrder_) LayoutCanvas(*c);
-  for (Canvas* c : worldOrder_) LayoutCanvas(*c);
+  const ViewTransform view = engine_.render().CurrentView();
+  for (Canvas* c : screenOrder_) LayoutCanvas(*c, view);
+  worldPending_ = true;
+  if (withWorld) LayoutWorld();
 }
 
-void UiSystem::LayoutCanvas(Canvas& c) {
+void UiSystem::LayoutWorld() {
+  if (!worldPending_) return;
+  worldPending_ = false;
+  const ViewTransform view = engine_.render().CurrentView();
+  // World-space canvases well away from the view (a name tag across the arena) are neither
+  // drawn nor hit this frame: they keep no layout until they come near.
+  const Rect v = view.view;
+  const Rect near{v.x - v.w, v.y - v.h, v.w * 3, v.h * 3};
+  for (Canvas* c : worldOrder_) {
+    Rect b;
+    if (c->GetWorldBounds(b) && !(b.x <= near.x + near.w && b.x + b.w >= near.x && b.y <= near.y + near.h && b.y + b.h >= near.y)) {
+      c->nodes_.clear();
+      continue;
+    }
+    LayoutCanvas(*c, view);
+  }
+}
+
+void UiSystem::LayoutCanvas(Canvas& c, const ViewTransform& view) {
   c.nodes_.clear();
   RectTransform* root = c.rectTransform();
   if (!root) {
@@ -167,7 +199,7 @@ void UiSystem::LayoutCanvas(Canvas& c) {
   } else {
     c.scaleFactor_ = 1.0f;
     size = {std::max(0.0f, root->sizeDelta.x), std::max(0.0f, root->sizeDelta.y)};
-    c.rootToScreen_ = c.WorldRootToScreen(engine_.render().CurrentView());
+    c.rootToScreen_ = c.WorldRootToScreen(view);
   }
   root->rect_ = {-root->pivot.x * size.x, -root->pivot.y * size.y, size.x, size.y};
   root->toRoot_ = Affine{};
@@ -197,7 +229,6 @@ void UiSystem::Visit(Canvas& c, RectTransform& rt, const UiParts& parts, GroupSt
     group.receiver = s->GetHandle();
   }
   rt.toScreen_ = c.rootToScreen_ * rt.toRoot_;
-  rt.screenRect_ = rt.toScreen_.Bounds(rt.rect_);
   rt.layoutPass_ = pass_;
 
   Canvas::Node node;
@@ -257,6 +288,8 @@ UiSystem::Hit UiSystem::RaycastAt(Vec2 screen) const {
   Hit hit;
   for (auto it = screenOrder_.rbegin(); it != screenOrder_.rend(); ++it)
     if (search(**it, hit)) return hit;
+  // Their layout is part of this pass's; it is only done late (see LateWork).
+  if (worldPending_) const_cast<UiSystem*>(this)->LayoutWorld();
   for (auto it = worldOrder_.rbegin(); it != worldOrder_.rend(); ++it)
     if ((*it)->isVisible() && search(**it, hit)) return hit;
   return {};

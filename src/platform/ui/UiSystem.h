@@ -4,7 +4,8 @@
 //
 // Phase: all of it runs as late work (frame phase 7), after every behaviour's OnUpdate and
 // OnLateUpdate: layout, then input (clicks, drags, typing call their handlers here), then the
-// widgets' looks, then layout again so the frame draws what input just changed. Game code sees
+// widgets' looks, then layout again so the frame draws what input just changed (world-space
+// canvases are laid out in the first pass only if a hit test reaches them). Game code sees
 // a click or a joystick value in its next OnUpdate, one frame later at worst.
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Renderer.h"
 
 namespace rb {
 
@@ -85,7 +87,9 @@ class UiSystem {
 
   void LateWork();
   void DrawOverlay(DrawList& out) const;
-  void LayoutCanvas(Canvas& c);
+  void LayoutPass(bool withWorld);
+  void LayoutWorld();
+  void LayoutCanvas(Canvas& c, const ViewTransform& view);
   /// The UI components of one object that the layout walk reads.
   struct UiParts {
     RectTransform* rect = nullptr;
@@ -113,6 +117,8 @@ class UiSystem {
   std::vector<Selectable*> updateScratch_;
   Ref<Selectable> selected_;
   uint64_t pass_ = 0;
+  uint32_t canvasEpoch_ = 1;  // bumped whenever a canvas is shown or hidden
+  bool worldPending_ = false;  // this pass has not laid out the world-space canvases yet
 };
 
 }  // namespace rb

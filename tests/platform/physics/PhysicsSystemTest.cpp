@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/HeadlessHost.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "support/Probe.h"
@@ -117,6 +121,40 @@ TEST(PhysicsQueries, ScaleGrowsTheCollider) {
   EXPECT_EQ(e.physics().OverlapCircle({2, 0}, 0.1f, ~0u, buffer, 1), 0);
   o->transform().SetLocalScale({5, 5});
   EXPECT_EQ(e.physics().OverlapCircle({2, 0}, 0.1f, ~0u, buffer, 1), 1);
+}
+
+// A collider keeps the body it found until the tree or its bodies change; every change that
+// gives it another body (or none) must reach the contacts it reports.
+TEST(PhysicsContacts, GoToTheBodyTheColliderBelongsToAfterTheTreeChanges) {
+  const struct {
+    const char* name;
+    std::function<void(World&, GameObject& otherFish)> change;
+    const char* expected;  // who hears of the dot (a collider with no body is static: none)
+  } cases[] = {
+      {"nothing changes", [](World&, GameObject&) {}, "body root"},
+      {"the body object moves to another fish",
+       [](World& w, GameObject& other) { w.body->transform().SetParent(&other.transform()); }, "body other"},
+      {"the fish's body is destroyed", [](World& w, GameObject&) { w.e.DestroyImmediate(w.rb); }, ""},
+      {"a body is added nearer, on the body object",
+       [](World& w, GameObject&) { w.body->AddComponent<Rigidbody2D>(); }, "body"},
+      {"the body object becomes a root", [](World& w, GameObject&) { w.body->transform().SetParent(nullptr); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject* other = w.e.CreateObject("other");
+    auto* otherProbe = other->AddComponent<test::Probe>(w.j, "other");
+    other->AddComponent<Rigidbody2D>();
+    w.host.Step(0.02);  // the collider has found the fish's body by now
+    ASSERT_EQ(w.bodyCol->attachedRigidbody(), w.rb);
+    c.change(w, *other);
+    w.body->transform().SetPosition({4.5f, 0});
+    w.host.Step(0.02);
+    std::string heard;
+    for (const test::Probe* p : {w.bodyProbe, w.rootProbe, otherProbe})
+      if (p->contacts == std::vector<std::string>{"dot"}) heard += (heard.empty() ? "" : " ") + p->name;
+    EXPECT_EQ(heard, c.expected);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiTestSupport.h"
 
 namespace rb {
@@ -73,6 +74,69 @@ TEST(UiWorldCanvas, ScreenCanvasesDrawOverTheWorldInSortingOrder) {
   ASSERT_EQ(quads.size(), 2u);
   EXPECT_EQ(quads[0].color, Color::Red());
   EXPECT_EQ(quads[1].color, Color::Green());
+}
+
+// A world canvas on a fish (72 px per unit, the camera at the origin), with a button filling it.
+struct TagWorld {
+  test::UiWorld ui;
+  Engine& e = ui.host.engine();
+  RectTransform* tag = RectTransform::CreateObject("tag");
+  Button* button = nullptr;
+  int clicks = 0;
+  TagWorld() {
+    GameObject* cam = e.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>()->orthographicSize = 5;
+    tag->sizeDelta = {2, 1};
+    tag->gameObject()->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    RectTransform* plate = RectTransform::CreateObject("plate", &tag->transform());
+    plate->Stretch();
+    plate->gameObject()->AddComponent<UiImage>();
+    button = plate->gameObject()->AddComponent<Button>();
+    button->onClick.AddListener([this] { ++clicks; });
+  }
+};
+
+TEST(UiWorldCanvas, FarFromTheViewItKeepsNoLayoutAndNearItIsLaidOutAgain) {
+  TagWorld w;
+  RectTransform* plate = w.button->rectTransform();
+  const struct {
+    Vec2 at;
+    bool laidOut;
+  } steps[] = {{{0, 0}, true}, {{200, 0}, false}, {{0, -150}, false}, {{12, 0}, true}, {{0, 0}, true}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::Message() << "at " << s.at.x << ", " << s.at.y);
+    w.tag->transform().SetPosition(s.at);
+    w.ui.Step();
+    EXPECT_EQ(plate->laidOut(), s.laidOut);
+  }
+  ExpectRectNear(plate->screenRect(), {640 - 72, 360 - 36, 144, 72}, 1e-2f);
+  EXPECT_EQ(w.ui.Quads().size(), 1u);
+}
+
+// A behaviour that puts the tag under the pointer in the same frame as the press.
+class MoveOnUpdate : public Behaviour {
+ public:
+  Vec2 to{0, 0};
+  bool armed = false;
+  void OnUpdate() override {
+    if (armed) transform().SetPosition(to);
+    armed = false;
+  }
+};
+
+TEST(UiWorldCanvas, APressHitsWhereTheTagIsThisFrame) {
+  TagWorld w;
+  auto* mover = w.tag->gameObject()->AddComponent<MoveOnUpdate>();
+  w.tag->transform().SetPosition({-5, 0});
+  w.ui.Step();
+  // Moved to the centre of the screen in this frame's update, pressed there in its input.
+  mover->to = {0, 0};
+  mover->armed = true;
+  w.ui.Press(1, {640, 360});
+  EXPECT_TRUE(w.button->isPressed());
+  w.ui.Release(1, {640, 360});
+  EXPECT_EQ(w.clicks, 1);
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// Keeps the arena's cues readable when many fish are about: at most `kPerEdge` arrows on each
+// edge of the view (dangers first, then the nearest), none drawn over a HUD widget, over a fish
+// in view or over another arrow, and name tags that would overlap stacked above each other, or faded where
+// stacking cannot clear them.
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace rb {
+
+class Camera;
+class CharacterInfo;
+class Indicator;
+class RectTransform;
+class UiImage;
+
+class CueLayout : public Behaviour {
+ public:
+  static constexpr int kPerEdge = 4;
+  /// How many tag heights a tag may climb to clear the tags above it.
+  static constexpr int kMaxStack = 3;
+  static constexpr float kFadedAlpha = 0.35f;
+
+  enum class Edge { Left, Right, Bottom, Top };
+
+  // Scene values.
+  /// The HUD's widgets; arrows keep off those that are shown.
+  std::vector<Ref<RectTransform>> hudWidgets;
+
+  /// The edge of the view nearest to where a fish at viewport point `vp` lies beyond it.
+  static Edge EdgeOf(Vec2 vp);
+  /// A fish's rough box on screen: window pixels, top-left corner, from its root.
+  static Rect FishScreenRect(const Camera& cam, const GameObject& fish);
+  /// An arrow's box on screen as last laid out (unturned), or a tag's labels' box, window
+  /// pixels, top-left corner.
+  static Rect ArrowScreenRect(const Camera& cam, const UiImage& arrow);
+  static Rect TagScreenRect(const Camera& cam, const CharacterInfo& tag);
+  static bool Overlap(const Rect& a, const Rect& b);
+
+  void OnCreate() override;
+  // After the late hooks: every indicator has pinned its arrow and tag by then.
+  void OnAfterLateUpdate() override;
+
+ private:
+  struct Arrow {
+    Indicator* indicator;
+    UiImage* image;
+    Rect box;
+    Edge edge;
+    bool danger;
+    float distance;
+  };
+  struct Tag {
+    CharacterInfo* info;
+    Rect box;
+    int rank;  // 0: the player's own, 1: dangers, 2: the rest
+    float distance;
+  };
+  void LayOutArrows(const Camera& cam, Vec2 player);
+  void LayOutTags(const Camera& cam, Vec2 player);
+  bool OverHudOrFish(const Rect& box) const;
+  static Rect KeepOnScreen(const Camera& cam, UiImage& arrow);
+
+  // Reused every frame, so the layout allocates nothing once the arena is populated.
+  std::vector<Arrow> arrows_;
+  std::vector<Tag> tags_;
+  std::vector<Rect> blockers_;  // HUD widgets and fish in view, this frame
+  std::vector<Rect> placed_;
+};
+
+}  // namespace rb

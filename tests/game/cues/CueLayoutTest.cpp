@@ -1,0 +1,126 @@
+// The layout of arrows and tags in a small world: which arrows an edge keeps, which give way to
+// the HUD or to a fish in view, and how tags on one spot stack and fade.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "../indicators/IndicatorWorld.h"
+#include "platform/ui/CanvasGroup.h"
+#include "presentation/CueLayout.h"
+
+namespace rb {
+namespace {
+
+using indtest::Bot;
+
+struct CueWorld : indtest::IndicatorWorld {
+  CueLayout* layout = nullptr;
+  CueWorld() { layout = engine().CreateObject("CueLayout")->AddComponent<CueLayout>(); }
+  static bool Drawn(const Bot& b) { return b.ArrowShown() && b.arrow()->enabled(); }
+};
+
+// Six bots off the right edge at one height band: the two dangers and the two nearest prey keep
+// their arrows, the far prey lose theirs; a bot off the left edge is not counted with them.
+TEST(CueLayout, AnEdgeKeepsFourArrowsDangersFirstThenTheNearest) {
+  CueWorld w;
+  struct Case {
+    float x, y, level;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {40, -3, 150, true},   // danger, far
+      {30, 3, 150, true},    // danger
+      {12, -1, 50, true},    // nearest prey
+      {14, 1, 50, true},     // next nearest prey
+      {18, -2, 50, false},   // farther prey
+      {25, 2, 50, false},    // farthest prey
+  };
+  std::vector<Bot> bots;
+  for (const Case& c : cases) bots.push_back(w.MakeBot({c.x, c.y}, c.level));
+  Bot left = w.MakeBot({-30, 0}, 50);
+  w.Frames(3);
+  for (size_t i = 0; i < bots.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(bots[i].ArrowShown());
+    EXPECT_EQ(CueWorld::Drawn(bots[i]), cases[i].kept);
+  }
+  EXPECT_TRUE(CueWorld::Drawn(left));
+  // Once the player outgrows them the dangers are prey too, and the nearest four win.
+  w.player->SetLevel(200);
+  w.Frames(2);
+  EXPECT_FALSE(CueWorld::Drawn(bots[0]));
+  EXPECT_FALSE(CueWorld::Drawn(bots[1]));
+  for (size_t i = 2; i < bots.size(); ++i) EXPECT_TRUE(CueWorld::Drawn(bots[i])) << i;
+}
+
+// An arrow that would sit on a shown HUD widget, or on a fish in view, is not drawn; hiding
+// the widget brings it back.
+TEST(CueLayout, ArrowsGiveWayToTheHudAndToFishInView) {
+  CueWorld w;
+  RectTransform* canvas = RectTransform::CreateObject("UI");
+  canvas->gameObject()->AddComponent<Canvas>()->renderMode = RenderMode::ScreenSpace;
+  RectTransform* pause = RectTransform::CreateObject("Pause", &canvas->transform());
+  pause->anchorMin = pause->anchorMax = pause->pivot = {0, 1};
+  pause->anchoredPosition = {0, 0};
+  pause->sizeDelta = {120, 120};
+  w.layout->hudWidgets.push_back(pause);
+  Bot underHud = w.MakeBot({-30, 20}, 50);  // beyond the top-left corner: pinned at (0.02, 0.98)
+  Bot inView = w.MakeBot({8.4f, 0}, 50);    // near the right edge, in view
+  Bot behind = w.MakeBot({30, 0}, 50);      // its arrow lands on the fish in view
+  w.Frames(3);
+  ASSERT_TRUE(underHud.ArrowShown() && behind.ArrowShown());
+  ASSERT_TRUE(inView.indicator->visible());
+  EXPECT_FALSE(CueWorld::Drawn(underHud));
+  EXPECT_FALSE(CueWorld::Drawn(behind));
+  pause->gameObject()->SetActive(false);
+  inView.root->transform().SetPosition({0, -3});
+  w.Frames(3);
+  EXPECT_TRUE(CueWorld::Drawn(underHud));
+  EXPECT_TRUE(CueWorld::Drawn(behind));
+}
+
+// Tags on one spot: the first stays, the next climb above it, and those that cannot climb clear
+// in a few steps are faded; no two tags at full strength overlap.
+TEST(CueLayout, OverlappingTagsStackThenFade) {
+  CueWorld w;
+  std::vector<Bot> bots;
+  for (int i = 0; i < 6; ++i) {
+    bots.push_back(w.MakeBot({0.05f * float(i), 0}, 50));
+    bots.back().name()->text = "Bot" + std::to_string(i);
+    bots.back().name()->fontSize = 0.36f;  // the game's tag sizes, world units
+    bots.back().level()->text = "50";
+    bots.back().level()->fontSize = 0.32f;
+  }
+  w.Frames(3);
+  int stacked = 0, faded = 0;
+  std::vector<Rect> full;
+  for (const Bot& b : bots) {
+    ASSERT_TRUE(b.Shown());
+    auto* group = b.labels()->GetComponent<CanvasGroup>();
+    ASSERT_TRUE(group);
+    const float lift = b.labels()->GetComponent<RectTransform>()->anchoredPosition.y;
+    if (group->alpha < 1) {
+      ++faded;
+      EXPECT_EQ(lift, 0) << "a faded tag stays on its fish";
+      continue;
+    }
+    stacked += lift > 0;
+    Rect box = CueLayout::TagScreenRect(*w.cam, *b.info);
+    box.y -= lift / w.cam->UnitsPerPixel() * b.panel->transform().lossyScale().y;
+    for (const Rect& other : full) EXPECT_FALSE(CueLayout::Overlap(box, other));
+    full.push_back(box);
+  }
+  EXPECT_EQ(stacked, CueLayout::kMaxStack);
+  EXPECT_EQ(faded, 6 - 1 - CueLayout::kMaxStack);
+  // Spread apart, every tag is back at full strength on its own fish.
+  for (size_t i = 0; i < bots.size(); ++i) bots[i].root->transform().SetPosition({-7 + 2.8f * float(i), 0});
+  w.Frames(2);
+  for (const Bot& b : bots) {
+    EXPECT_EQ(b.labels()->GetComponent<CanvasGroup>()->alpha, 1.0f);
+    EXPECT_EQ(b.labels()->GetComponent<RectTransform>()->anchoredPosition.y, 0);
+  }
+}
+
+}  // namespace
+}  // namespace rb
