@@ -428,12 +428,63 @@ bool SdlRenderer::FillSolid(const DrawQuad& q, int blend) {
   // Cut to the target first: a fill far larger than the screen costs nothing extra then.
   const long l = std::max<long>(x0, long(std::floor(view_.x))), r = std::min<long>(x1, long(std::ceil(view_.x + view_.w)));
   const long t = std::max<long>(y0, long(std::floor(view_.y))), b = std::min<long>(y1, long(std::ceil(view_.y + view_.h)));
-  if (l < r && t < b) {
-    SDL_Rect rect{int(l), int(t), int(r - l), int(b - t)};
-    SDL_RenderFillRect(renderer_, &rect);
+  if (l >= r || t >= b) return true;
+  // A translucent shade straight into the target's pixels: SDL's blended fill works a pixel at a
+  // time, and a full-screen dim under a panel cost more than the whole match drawn under it.
+  SDL_Surface* direct = blend == SDL_BLENDMODE_BLEND ? TargetSurface() : nullptr;
+  if (direct) {
+    SDL_RenderFlush(renderer_);
+    BlendFill(direct, int(l), int(t), int(r - l), int(b - t), Byte(q.color.r), Byte(q.color.g), Byte(q.color.b),
+              Byte(q.color.a));
+    return true;
   }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blend));
+  SDL_SetRenderDrawColor(renderer_, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a));
+  SDL_Rect rect{int(l), int(t), int(r - l), int(b - t)};
+  SDL_RenderFillRect(renderer_, &rect);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   return true;
+}
+
+void SdlRenderer::BlendFill(SDL_Surface* target, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  if (x < 0) { w += x; x = 0; }
+  if (y < 0) { h += y; y = 0; }
+  w = std::min(w, target->w - x);
+  h = std::min(h, target->h - y);
+  if (w <= 0 || h <= 0) return;
+  // SDL's own arithmetic, so the picture is the same to the bit: the colour times alpha, plus
+  // the pixel times (255 - alpha), each product divided by 255 and cut down.
+  auto mul = [](unsigned p, unsigned q) { return p * q / 255; };
+  const unsigned inva = 255u - a;
+  // A window's RGB888 surface keeps its top byte at zero, as SDL's fill does.
+  const uint32_t alpha = target->format->format == SDL_PIXELFORMAT_ARGB8888 ? uint32_t(a) << 24 : 0;
+  const uint32_t add = alpha | mul(r, a) << 16 | mul(g, a) << 8 | mul(b, a);
+  const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+  for (int row = 0; row < h; ++row) {
+    auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target->pixels) +
+                                            size_t(y + row) * size_t(target->pitch)) + x;
+    int i = 0;
+#ifdef __SSE2__
+    // Per channel in 16 bits: v * inva, then v / 255 exactly as (v + 1 + (v >> 8)) >> 8.
+    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16(short(inva)), one = _mm_set1_epi16(1);
+    const __m128i addv = _mm_set1_epi32(int(add));
+    for (; i + 4 <= w; i += 4) {
+      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+      __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), k);
+      __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), k);
+      lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
+      hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(_mm_packus_epi16(lo, hi), addv));
+    }
+#endif
+    for (; i < w; ++i) {
+      const uint32_t p = out[i];
+      out[i] = (mul(p >> 24, inva) << 24 | mul((p >> 16) & 255, inva) << 16 | mul((p >> 8) & 255, inva) << 8 |
+                mul(p & 255, inva)) +
+               add;
+    }
+  }
+  if (locked) SDL_UnlockSurface(target);
 }
 
 void SdlRenderer::AddRepeatQuad(const DrawQuad& q) {

@@ -72,6 +72,7 @@ class SdlRenderer {
   bool FillSolid(const DrawQuad& quad, int blend);
   SDL_Surface* TargetSurface() const;
   static void AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h);
+  static void BlendFill(SDL_Surface* target, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   void AddRepeatQuad(const DrawQuad& quad);
   bool CopyRotated(const DrawQuad& quad, SDL_Texture* texture, int blend);
   void Flush();

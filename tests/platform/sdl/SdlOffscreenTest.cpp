@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlOffscreen.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -272,6 +273,75 @@ TEST(SdlOffscreen, RepeatingAdditiveLightAddsColourTimesAlphaInsideTheClip) {
                  std::abs(Image::B(got) - Image::B(want)) > 2;
       }
     EXPECT_EQ(wrong, 0) << std::hex << c.texel;
+  }
+}
+
+// A translucent shade (the dim under a panel) gives the very pixels SDL's own blended fill gives,
+// over a busy picture, cut to the clip and the target, at widths that are not whole groups of four.
+TEST(SdlOffscreen, TranslucentShadeMatchesSdlsBlendedFillToTheBit) {
+  const int w = 131, h = 37;
+  auto busy = std::make_shared<Sprite>();
+  busy->image = Image(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      busy->image.At(x, y) = Image::Pack(uint8_t(x * 2), uint8_t(y * 7), uint8_t((x * y) % 256), 255);
+  const struct {
+    Color color;
+    Rect quad, clip;
+  } cases[] = {
+      {{0.01f, 0.04f, 0.1f, 0.6f}, {-20, -10, 400, 300}, {}},
+      {{1, 0.5f, 0.25f, 0.2f}, {3, 2, 117, 30}, {5, 1, 97, 33}},
+      {{0.3f, 0.9f, 0.6f, 1}, {0, 0, 131, 37}, {1, 1, 6, 6}},
+      {{1, 1, 1, 0.05f}, {120, 30, 50, 50}, {}},
+  };
+  for (const auto& c : cases) {
+    SdlOffscreen target(w, h);
+    ASSERT_TRUE(target.ok());
+    DrawList list = Blank();
+    DrawQuad& back = list.AddQuad();
+    back.sprite = busy;
+    Rectangle(back, 0, 0, float(w), float(h));
+    target.Draw(list);
+    Image under = target.ReadPixels();
+    DrawQuad& shade = list.AddQuad();
+    Rectangle(shade, c.quad.x, c.quad.y, c.quad.w, c.quad.h);
+    shade.color = c.color;
+    list.items.back().clip = c.clip;
+    target.Draw(list);
+    Image got = target.ReadPixels();
+
+    // SDL's fill over the same pixels.
+    SDL_Surface* ref = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(ref, nullptr);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t p = under.At(x, y);
+        static_cast<uint32_t*>(ref->pixels)[y * (ref->pitch / 4) + x] =
+            uint32_t(Image::A(p)) << 24 | uint32_t(Image::R(p)) << 16 | uint32_t(Image::G(p)) << 8 | Image::B(p);
+      }
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(ref);
+    ASSERT_NE(sdl, nullptr);
+    SDL_Rect area{int(c.quad.x), int(c.quad.y), int(c.quad.w), int(c.quad.h)};
+    if (c.clip.w > 0) {
+      SDL_Rect clip{int(c.clip.x), int(c.clip.y), int(c.clip.w), int(c.clip.h)};
+      SDL_IntersectRect(&area, &clip, &area);
+    }
+    auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, byte(c.color.r), byte(c.color.g), byte(c.color.b), byte(c.color.a));
+    SDL_RenderFillRect(sdl, &area);
+    SDL_RenderFlush(sdl);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t want = static_cast<uint32_t*>(ref->pixels)[y * (ref->pitch / 4) + x], p = got.At(x, y);
+        wrong += (want & 0xFFFFFF) != (uint32_t(Image::R(p)) << 16 | uint32_t(Image::G(p)) << 8 | Image::B(p));
+      }
+    EXPECT_EQ(wrong, 0) << c.color.r << " " << c.color.a;
+    const int cx = area.x + area.w / 2, cy = area.y + area.h / 2;
+    EXPECT_NE(got.At(cx, cy), under.At(cx, cy)) << "the shade did not draw";
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(ref);
   }
 }
 
