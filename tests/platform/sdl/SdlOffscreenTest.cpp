@@ -338,6 +338,8 @@ TEST(SdlOffscreen, TranslucentShadeMatchesSdlsBlendedFillToTheBit) {
         wrong += (want & 0xFFFFFF) != (uint32_t(Image::R(p)) << 16 | uint32_t(Image::G(p)) << 8 | Image::B(p));
       }
     EXPECT_EQ(wrong, 0) << c.color.r << " " << c.color.a;
+    const SDL_Rect whole{0, 0, w, h};
+    SDL_IntersectRect(&area, &whole, &area);
     const int cx = area.x + area.w / 2, cy = area.y + area.h / 2;
     EXPECT_NE(got.At(cx, cy), under.At(cx, cy)) << "the shade did not draw";
     SDL_DestroyRenderer(sdl);
