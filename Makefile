@@ -6,7 +6,7 @@ JOBS      ?= $(shell nproc)
 ARGS      ?=
 PREFIX    ?= /usr/local
 
-.PHONY: deps configure build play test test-fast asan bench install package clean
+.PHONY: deps configure build play test test-fast asan bench install package clean sim soak
 
 deps:
 	./scripts/install-deps.sh
@@ -55,3 +55,41 @@ package: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(DEB_DIR)
+
+# The match simulator's standard set (figures, not pass/fail): every autoplayer on a high and a
+# mid device, and endless matches of SIM_MINUTES. Reports land in SIM_DIR.
+SIM_DIR     ?= $(BUILD_DIR)/sim
+SIM_HIGH    ?= 20
+SIM_MID     ?= 10
+SIM_ENDLESS ?= 3
+SIM_MINUTES ?= 10
+SIM_SEED    ?= 1
+SIM_PLAYERS := forage hunt cautious idle
+
+sim: build
+	@mkdir -p $(SIM_DIR)
+	@for p in $(SIM_PLAYERS); do \
+	  echo "== high device, $$p"; \
+	  ./$(BUILD_DIR)/reefbite --simulate $(SIM_HIGH) --seed $(SIM_SEED) --autoplayer $$p --memory-mb 4096 \
+	    --report $(SIM_DIR)/high-$$p.json || exit 1; \
+	  echo "== mid device, $$p"; \
+	  ./$(BUILD_DIR)/reefbite --simulate $(SIM_MID) --seed $(SIM_SEED) --autoplayer $$p --memory-mb 1600 \
+	    --report $(SIM_DIR)/mid-$$p.json || exit 1; \
+	done
+	@echo "== endless, high device, cautious, $(SIM_MINUTES) minutes"
+	@./$(BUILD_DIR)/reefbite --simulate $(SIM_ENDLESS) --seed $(SIM_SEED) --autoplayer cautious --memory-mb 4096 \
+	  --endless --minutes $(SIM_MINUTES) --report $(SIM_DIR)/endless-cautious.json
+
+# The simulator under the sanitizers for SOAK_MIN minutes, every autoplayer in turn, drawing one
+# frame in 300 offscreen. Ends with the match count, the sanitizer reports and resident memory.
+SOAK_MIN ?= 10
+
+soak: asan
+	@log=$$(mktemp); \
+	( SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 \
+	  ./$(ASAN_DIR)/reefbite --soak-minutes $(SOAK_MIN) --draw-every 300 2>&1; echo $$? > $$log.rc ) | tee $$log; \
+	status=$$(cat $$log.rc); \
+	reports=$$(grep -cE 'ERROR: (Address|Leak)Sanitizer|runtime error:' $$log); \
+	rm -f $$log $$log.rc; \
+	echo "soak: sanitizer reports: $$reports, exit status $$status"; \
+	test "$$reports" -eq 0 -a "$$status" -eq 0

@@ -74,11 +74,31 @@ constexpr OptionSpec kOptions[] = {
        o.replay = v;
        return !v.empty();
      }},
-    {"--simulate", "N", "play N matches headless with a scripted player (with --record: one, recorded)",
+    {"--simulate", "N", "play N matches headless with an autoplayer and print their figures (seed S + i for match i; with --record: one, recorded)",
      "a whole number from 1 to 100000",
+     [](Options& o, const std::string& v) { return ParseNumber(v, o.simulate) && o.simulate >= 1 && o.simulate <= 100000; }},
+    {"--autoplayer", "NAME", "the simulated player: forage, hunt, cautious or idle (default forage)",
+     "forage, hunt, cautious or idle",
      [](Options& o, const std::string& v) {
-       return ParseNumber(v, o.simulate) && o.simulate >= 1 && o.simulate <= 100000;
+       o.autoplayer = v;
+       return v == "forage" || v == "hunt" || v == "cautious" || v == "idle";
      }},
+    {"--endless", "", "simulate endless matches", "", [](Options& o, const std::string&) { return o.endless = true; }},
+    {"--minutes", "M", "stop endless simulated matches after M minutes (default 10)",
+     "a number of minutes from 0 to 1440",
+     [](Options& o, const std::string& v) { return ParseNumber(v, o.minutes) && o.minutes > 0 && o.minutes <= 1440; }},
+    {"--report", "FILE.json", "write the simulation's report to FILE.json", "a file path",
+     [](Options& o, const std::string& v) {
+       o.report = v;
+       return !v.empty();
+     }},
+    {"--soak-minutes", "M", "simulate for M minutes with every autoplayer in turn, then report memory",
+     "a number of minutes from 0 to 1440",
+     [](Options& o, const std::string& v) {
+       return ParseNumber(v, o.soakMinutes) && o.soakMinutes > 0 && o.soakMinutes <= 1440;
+     }},
+    {"--draw-every", "N", "draw every Nth simulated frame offscreen", "a whole number of frames",
+     [](Options& o, const std::string& v) { return ParseNumber(v, o.drawEvery) && o.drawEvery >= 1; }},
 };
 
 constexpr ExitCodeInfo kExitCodes[] = {

@@ -30,8 +30,18 @@ struct Options {
   std::string record;
   /// Non-empty: play the run recorded in this file back, then check where it ended.
   std::string replay;
-  /// Above 0: simulated matches with no window.
+  /// Above 0: run this many headless matches with an autoplayer and print their figures.
   int simulate = 0;
+  std::string autoplayer = "forage";
+  bool endless = false;
+  /// Endless simulated matches stop after this many minutes.
+  double minutes = 10;
+  /// Non-empty: write the simulation's report (JSON) here.
+  std::string report;
+  /// Above 0: a soak of this many minutes, every autoplayer in turn.
+  double soakMinutes = 0;
+  /// Simulated frames between two offscreen drawings (0: none).
+  int drawEvery = 0;
 };
 
 /// One documented option. `value` names its argument ("N", "DIR"); empty for a flag.

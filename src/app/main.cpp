@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/Simulator.h"
 #include "app/Recording.h"
 #include "common/Keys.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/device/FakeDevice.h"
 #include "platform/device/SystemDevice.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/services/Analytics.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlHost.h"
+#include "platform/sdl/SdlOffscreen.h"
 #include "platform/store/DataDirectory.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
@@ -202,6 +205,37 @@ int RunGame(const rb::Options& o) {
   return ok ? 0 : kExitFailed;
 }
 
+// Headless matches: no window, no store on disk, no pacing.
+int RunSimulation(const rb::Options& o) {
+  rb::SimulateOptions sim;
+  sim.matches = o.simulate > 0 ? o.simulate : 1;
+  sim.seed = o.seed.value_or(1);
+  sim.style = rb::Autoplayer::Parse(o.autoplayer).value_or(rb::Autoplayer::Style::forage);
+  if (o.memoryMB > 0) sim.memoryMB = o.memoryMB;
+  sim.endless = o.endless;
+  sim.endlessMinutes = o.minutes;
+  sim.reportPath = o.report;
+  sim.soakMinutes = o.soakMinutes;
+  // Frames drawn through the software renderer, as a screenshot would be.
+  std::unique_ptr<rb::SdlOffscreen> target;
+  rb::DrawList list;
+  if (o.drawEvery > 0) {
+    target = std::make_unique<rb::SdlOffscreen>(o.windowWidth, o.windowHeight);
+    if (!target->ok()) {
+      std::fprintf(stderr, "reefbite: offscreen drawing: %s\n", target->error().c_str());
+      return kExitFailed;
+    }
+    sim.drawEvery = o.drawEvery;
+    sim.draw = [&target, &list](rb::Engine& engine) {
+      engine.render().BuildDrawList(list);
+      target->Draw(list);
+    };
+  }
+  int code = rb::Simulate(sim, stdout, stderr);
+  rb::Analytics::Shared().Shutdown();
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,12 +254,7 @@ int main(int argc, char** argv) {
   }
   const rb::Options& o = parsed.options;
   if (!o.replay.empty()) return Replay(o);
-  if (o.simulate > 0) {
-    if (o.record.empty()) {
-      std::fprintf(stderr, "reefbite: --simulate needs --record FILE in this build\n");
-      return kExitUsage;
-    }
-    return RecordSimulation(o);
-  }
+  if (o.simulate > 0 && !o.record.empty()) return RecordSimulation(o);
+  if (o.simulate > 0 || o.soakMinutes > 0) return RunSimulation(o);
   return RunGame(o);
 }

@@ -89,6 +89,7 @@ void EnemyController::EnemyDetect() {
     }
   }
   closestEnemy = best;
+  if (onDetectPass) onDetectPass(*this, best);
   if (best) {
     target = best->gameObject();
     if (gameObject()->CompareTag(Tags::Boss) && best == static_cast<Stats*>(GameManager::playerStats.Get()))

@@ -4,6 +4,7 @@
 // boosts. How hard it hunts follows the match's difficulty.
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "fish/CharacterController.h"
 
@@ -13,6 +14,9 @@ class Collider2D;
 
 class EnemyController : public CharacterController {
  public:
+  /// Told after every detection pass, with its winner (none when nothing was chosen), for
+  /// measuring tools; it must only read. None in play.
+  static inline std::function<void(const EnemyController& bot, const Stats* winner)> onDetectPass;
   float enemyDetectRadius = 20;
   float enemyDetectTimer = 4;
   float enemyInterestTimer = 2;

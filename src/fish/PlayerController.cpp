@@ -130,7 +130,19 @@ void PlayerController::Move() {
   if (!body) return;
   // The body's right axis is the heading: the fish always swims forward.
   Vec2 heading = g ? g->transform().right() : transform().right();
-  body->MovePosition(KeepInside(transform().position() + heading * (Time::fixedDeltaTime() * currentMoveSpeed)));
+  const Vec2 next = transform().position() + heading * (Time::fixedDeltaTime() * currentMoveSpeed);
+  const Vec2 kept = KeepInside(next);
+  // A wall turns the fish away as a mirror would (the part of the heading into the wall is
+  // reversed) while the step keeps its part along the wall; dropping only the part into the
+  // wall would park a fish that swims straight at it.
+  Vec2 turned = heading;
+  if (kept.x != next.x && (next.x > kept.x) == (heading.x > 0)) turned.x = -heading.x;
+  if (kept.y != next.y && (next.y > kept.y) == (heading.y > 0)) turned.y = -heading.y;
+  if (g && turned != heading) {
+    g->transform().SetLocalRotation(std::atan2(turned.y, turned.x) * kRad2Deg);
+    if (turned.x != 0 && (turned.x > 0) != movingRight) Flip();
+  }
+  body->MovePosition(kept);
 }
 
 Vec2 PlayerController::KeepInside(Vec2 p) const {

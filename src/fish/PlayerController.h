@@ -28,7 +28,8 @@ class PlayerController : public CharacterController {
   int defaultFish = 4;
   Ref<Slider> boostSlider;
   float boostReplenishSpeed = 4;
-  /// The arena walls (left/right, bottom/top): the fish slides along them. An empty range
+  /// The arena walls (left/right, bottom/top): a fish that reaches one turns away from it as
+  /// from a mirror and keeps swimming. An empty range
   /// (x above y) leaves that axis open.
   Vec2 wallsX{1, -1}, wallsY{1, -1};
 

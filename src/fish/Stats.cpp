@@ -185,6 +185,7 @@ void Stats::OnTriggerContact(Collider2D& c) {
       }
     }
   }
+  if (stronger && onAte) onAte(*this, *o);
   // 9.
   StartRoutine(AfterAttck(o));
 }

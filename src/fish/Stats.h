@@ -2,6 +2,7 @@
 // What every fish (and bonus pickup) is: its level and the size that follows it, its name tag,
 // the short protection each time it is shown, the contact rule that decides who eats whom,
 // and its death.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ struct Sprite;
 
 class Stats : public Behaviour {
  public:
+  /// Told of every eating as it is decided (eater, eaten), for measuring tools; it must only
+  /// read. None in play.
+  static inline std::function<void(const Stats& eater, const Stats& eaten)> onAte;
   /// A level as a name tag shows it: the whole-number part, the fraction dropped.
   static std::string WholeLevelText(float level);
   Ref<CharacterInfo> characterInfo;

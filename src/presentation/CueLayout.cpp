@@ -78,7 +78,7 @@ void CueLayout::OnCreate() {
   placed_.reserve(64);
 }
 
-void CueLayout::OnLateUpdate() {
+void CueLayout::OnAfterLateUpdate() {
   Camera* cam = Camera::main();
   PlayerStat* player = GameManager::playerStats.Get();
   if (cam && player) {
@@ -94,10 +94,6 @@ void CueLayout::OnLateUpdate() {
     LayOutArrows(*cam, at);
     LayOutTags(*cam, at);
   }
-  // Late hooks run in the order they were enabled, and every indicator must have pinned its
-  // arrow before the layout looks at it: going to the back of the queue keeps this one last.
-  SetEnabled(false);
-  SetEnabled(true);
 }
 
 // The arrow's centre is pinned a little in from the edge, and an arrow grown to stay readable

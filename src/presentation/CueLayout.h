@@ -39,7 +39,8 @@ class CueLayout : public Behaviour {
   static bool Overlap(const Rect& a, const Rect& b);
 
   void OnCreate() override;
-  void OnLateUpdate() override;
+  // After the late hooks: every indicator has pinned its arrow and tag by then.
+  void OnAfterLateUpdate() override;
 
  private:
   struct Arrow {

@@ -61,6 +61,8 @@ void Indicator::OnVisibleWork(bool v) {
     if (Animator* anim = stat->animator.Get()) anim->SetRunning(v);
   if (TagScale* readable = tagScale.Get()) readable->SetEnabled(v);
   ApplyScale();
+  // The badge follows at once too: visibility is decided after the late work that set it.
+  ShowDanger();
   // Straight away, so the first frame in view is not drawn at the fish's full scale.
   if (v)
     if (TagScale* readable = tagScale.Get()) readable->OnLateUpdate();

@@ -140,8 +140,8 @@ const std::vector<Template>& BotTemplates() {
                                stats->shield = Shield(root);
                                Engine::Get().Instantiate(Templates::Body(i), &root.transform());
                                auto* ctl = root.AddComponent<EnemyController>();
-                               ctl->moveSpeed = 2.6f + 0.1f * float(i % 4);
-                               ctl->rotationSpeed = 0.12f;
+                               ctl->moveSpeed = kBotMoveSpeed + kBotMoveSpeedStep * float(i % 4);
+                               ctl->rotationSpeed = kBotRotationSpeed;
                                ctl->detectionLayer = 1u << kFishLayer;
                              }});
     }
@@ -162,8 +162,8 @@ const Template& BossTemplate() {
                                stats->shield = Shield(root);
                                Engine::Get().Instantiate(Templates::BossBody(), &root.transform());
                                auto* ctl = root.AddComponent<EnemyController>();
-                               ctl->moveSpeed = 3.0f;
-                               ctl->rotationSpeed = 0.1f;
+                               ctl->moveSpeed = kBossMoveSpeed;
+                               ctl->rotationSpeed = kBossRotationSpeed;
                                ctl->detectionLayer = 1u << kFishLayer;
                              }};
   return boss;
@@ -245,14 +245,14 @@ void BuildGamePlay(Engine& engine) {
   gen->gems = &Templates::Gem();
   gen->xCoords = kArenaX;
   gen->yCoords = kArenaY;
-  gen->xIncrement = 1.6f;
-  gen->yIncrement = 1.5f;
-  gen->foodCheckCounter = 0.25f;
-  gen->rankUpdateCounter = 0.5f;
+  gen->xIncrement = kFoodXIncrement;
+  gen->yIncrement = kFoodYIncrement;
+  gen->foodCheckCounter = kFoodCheckCounter;
+  gen->rankUpdateCounter = kRankUpdateCounter;
   for (const Template& t : BotTemplates()) gen->enemies.push_back(&t);
   gen->bonuses.push_back(&Templates::Magnet());
-  gen->noOfEnemiesIO = 22;
-  gen->bonusNums = 8;
+  gen->noOfEnemiesIO = kNoOfEnemies;
+  gen->bonusNums = kBonusNums;
   for (int i = 0; i < art::kFlagCount; ++i) gen->flags.push_back(Assets::Sprite("flag/" + std::to_string(i)));
   gen->mainCam = cam;
   genObj->SetActive(false);

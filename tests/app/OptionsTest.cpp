@@ -38,6 +38,17 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
   EXPECT_TRUE(ParseOptions({"--help"}).options.help);
   EXPECT_TRUE(ParseOptions({"--version"}).options.version);
   EXPECT_EQ(VersionText().rfind("reefbite ", 0), 0u) << VersionText();
+
+  ParsedOptions sim = ParseOptions({"--simulate", "20", "--autoplayer=hunt", "--endless", "--minutes", "2.5",
+                                    "--report", "/tmp/r.json", "--soak-minutes=1", "--draw-every", "300"});
+  ASSERT_EQ(sim.error, "");
+  EXPECT_EQ(sim.options.simulate, 20);
+  EXPECT_EQ(sim.options.autoplayer, "hunt");
+  EXPECT_TRUE(sim.options.endless);
+  EXPECT_DOUBLE_EQ(sim.options.minutes, 2.5);
+  EXPECT_EQ(sim.options.report, "/tmp/r.json");
+  EXPECT_DOUBLE_EQ(sim.options.soakMinutes, 1);
+  EXPECT_EQ(sim.options.drawEvery, 300);
 }
 
 TEST(AppOptions, RejectsBadCommandLinesWithAReason) {
@@ -58,6 +69,9 @@ TEST(AppOptions, RejectsBadCommandLinesWithAReason) {
       {{"--replay"}, "--replay needs"},
       {{"--simulate", "0"}, "--simulate"},
       {{"--touch=1"}, "takes no value"},
+      {{"--autoplayer", "lazy"}, "forage, hunt, cautious or idle"},
+      {{"--minutes", "-1"}, "--minutes"},
+      {{"--draw-every", "0"}, "--draw-every"},
   };
   for (const auto& c : cases) {
     ParsedOptions p = ParseOptions(c.args);

@@ -31,6 +31,8 @@ TEST(BossSchedule, FirstAfter45SecondsThenEach30SecondsAfterTheLastIsGone) {
   const double start = run.Now();
   gm.Pause();  // the player is protected from here on; game time runs on
 
+  // Every bot is in (and ranked) before the first boss can come.
+  ASSERT_TRUE(run.RunUntil([&] { return EnemyGenerator::instance->doWorkSet(); }, 10));
   const size_t ranked = EnemyGenerator::instance->RankingSize();
   ASSERT_TRUE(run.RunUntil([&] { return bool(spawner->currentBoss); }, 50));
   EXPECT_NEAR(run.Now() - start, 45, 2 * kFrame);

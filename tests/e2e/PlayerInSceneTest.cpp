@@ -2,6 +2,8 @@
 // forward, turns with the keyboard, boosts while the meter lasts and eats the food field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fish/PlayerController.h"
 #include "fish/PlayerStat.h"
 #include "platform/ui/Slider.h"
@@ -57,6 +59,30 @@ TEST(PlayerInScene, SwimsTurnsBoostsAndEats) {
   run.Run(5);
   EXPECT_GT(p->foodAteNum, 0);
   EXPECT_GT(p->Level(), 200);
+}
+
+// An idle player that swims straight at the arena's wall used to sit there for the rest of
+// the match: it must come off the wall and swim on, upright.
+TEST(PlayerInScene, AnIdlePlayerAtTheWallSwimsOn) {
+  test::GameRun run;
+  ASSERT_TRUE(run.RunUntil([&] { return run.SceneName() == "GamePlay"; }, 10));
+  run.Run(0.5);
+  GameManager::instance->Play();
+  run.Run(0.2);
+  PlayerStat* p = GameManager::playerStats.Get();
+  PlayerController* pc = GameManager::playerController.Get();
+  ASSERT_TRUE(p && pc && pc->gfx);
+  const float wall = pc->wallsX.y;
+  p->transform().SetPosition({wall - 0.5f, 0});
+  pc->gfx->transform().SetLocalRotation(0);
+  float nearest = 0;
+  for (int i = 0; i < 5 * 60; ++i) {
+    run.host.Step(1.0 / 60);
+    nearest = std::max(nearest, p->transform().position().x);
+  }
+  EXPECT_LE(nearest, wall);
+  EXPECT_LT(p->transform().position().x, wall - 0.8f * 4 * pc->moveSpeed) << "swam back into the arena";
+  EXPECT_FALSE(pc->movingRight) << "faces the way it swims";
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ VoiceId NullAudioBackend::Play(const VoiceRequest& request) {
   v.volume = SafeVolume(request.volume);
   v.loop = request.loop;
   voices_.emplace(id, std::move(v));
+  // Dropped a block at a time, so recording stays cheap.
+  if (history_.size() >= 2 * kHistory) history_.erase(history_.begin(), history_.end() - kHistory);
   history_.push_back(request.buffer->name);
   return id;
 }

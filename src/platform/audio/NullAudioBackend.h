@@ -36,8 +36,10 @@ class NullAudioBackend : public AudioBackend {
   };
   /// The voices sounding now, oldest first.
   std::vector<Sounding> SoundingVoices() const;
-  /// Every voice ever started, in order (names of their buffers): what the player would have heard.
+  /// The voices started, in order (names of their buffers): what the player would have heard.
+  /// Only the latest kHistory are sure to be kept, so a long run without sound stays small.
   const std::vector<std::string>& history() const { return history_; }
+  static constexpr size_t kHistory = 1024;
 
  private:
   struct Voice {

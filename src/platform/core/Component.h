@@ -12,6 +12,9 @@
 //   active, before its first OnUpdate or OnPhysicsStep.
 // - OnUpdate: every frame; OnPhysicsStep: every fixed 50 Hz step of game time (none while the
 //   time scale is 0). Both only while enabled, active and started.
+// - OnLateUpdate: every frame after the routines; OnAfterLateUpdate: after every OnLateUpdate of
+//   that frame, for work that reads what the late hooks placed (screen-space cue layout). Both
+//   only while enabled, active and started, each list in the order its members went live.
 // - OnTriggerContact: after the physics step in which an overlap began, on the behaviours of the
 //   collider's object and of its rigid body's object, when enabled and active.
 // - OnBecameVisible / OnBecameInvisible: when a renderer on the same object enters or leaves
@@ -81,6 +84,7 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnUpdate() {}
   virtual void OnLateUpdate() {}
+  virtual void OnAfterLateUpdate() {}
   virtual void OnPhysicsStep() {}
   virtual void OnTriggerContact(Collider2D& /*other*/) {}
   virtual void OnBecameVisible() {}
@@ -108,11 +112,13 @@ class Component : public Object {
   bool live_ = false;  // the last state told through OnEnable/OnDisable
   bool wantsUpdate_ = false;
   bool wantsLateUpdate_ = false;
+  bool wantsAfterLate_ = false;
   bool wantsPhysics_ = false;
   bool wantsVisibility_ = false;  // overrides OnBecameVisible or OnBecameInvisible
   bool pendingStart_ = false;
   int32_t updateSlot_ = -1;
   int32_t lateSlot_ = -1;
+  int32_t afterLateSlot_ = -1;
   int32_t physicsSlot_ = -1;
 };
 

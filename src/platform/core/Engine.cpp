@@ -189,6 +189,10 @@ void Engine::UpdateLive(Component& c) {
       c.lateSlot_ = int32_t(lateList_.size());
       lateList_.push_back(&c);
     }
+    if (c.wantsAfterLate_) {
+      c.afterLateSlot_ = int32_t(afterLateList_.size());
+      afterLateList_.push_back(&c);
+    }
     if (c.wantsPhysics_) {
       c.physicsSlot_ = int32_t(physicsList_.size());
       physicsList_.push_back(&c);
@@ -201,8 +205,9 @@ void Engine::UpdateLive(Component& c) {
   } else {
     if (c.updateSlot_ >= 0) updateList_[size_t(c.updateSlot_)] = nullptr;
     if (c.lateSlot_ >= 0) lateList_[size_t(c.lateSlot_)] = nullptr;
+    if (c.afterLateSlot_ >= 0) afterLateList_[size_t(c.afterLateSlot_)] = nullptr;
     if (c.physicsSlot_ >= 0) physicsList_[size_t(c.physicsSlot_)] = nullptr;
-    c.updateSlot_ = c.lateSlot_ = c.physicsSlot_ = -1;
+    c.updateSlot_ = c.lateSlot_ = c.afterLateSlot_ = c.physicsSlot_ = -1;
     c.OnDisable();
   }
 }
@@ -433,8 +438,9 @@ void Engine::Frame(double realDeltaSeconds) {
   // 6. Timed routines and delayed calls that are due.
   scheduler_.RunDue();
 
-  // 7. Late work: late hooks (camera follow), then UI layout.
+  // 7. Late work: late hooks (camera follow), then after-late hooks (screen cue layout), then UI layout.
   RunList(lateList_, &Component::OnLateUpdate);
+  RunList(afterLateList_, &Component::OnAfterLateUpdate);
   render_->LateWork();
 
   // 8. Visibility of renderers against the camera.
@@ -466,6 +472,7 @@ void Engine::EndOfFrame() {
   componentGraveyard_.clear();
   Compact(updateList_, &Component::updateSlot_);
   Compact(lateList_, &Component::lateSlot_);
+  Compact(afterLateList_, &Component::afterLateSlot_);
   Compact(physicsList_, &Component::physicsSlot_);
   if (holes_ > 0) {
     size_t w = 0;

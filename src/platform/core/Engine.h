@@ -140,7 +140,7 @@ class Engine {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<Handle> pendingDestroy_;
   std::vector<Handle> pendingComponentDestroy_;
-  std::vector<Component*> updateList_, lateList_, physicsList_;
+  std::vector<Component*> updateList_, lateList_, afterLateList_, physicsList_;
   std::vector<Handle> pendingStart_;
   std::vector<GameObject*> constructedRoots_;
   int buildDepth_ = 0;

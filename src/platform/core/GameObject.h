@@ -48,6 +48,8 @@ class GameObject : public Object {
     base->wantsUpdate_ = !std::is_same_v<decltype(&T::OnUpdate), decltype(&Component::OnUpdate)>;
     base->wantsLateUpdate_ =
         !std::is_same_v<decltype(&T::OnLateUpdate), decltype(&Component::OnLateUpdate)>;
+    base->wantsAfterLate_ =
+        !std::is_same_v<decltype(&T::OnAfterLateUpdate), decltype(&Component::OnAfterLateUpdate)>;
     base->wantsPhysics_ =
         !std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>;
     base->wantsVisibility_ =

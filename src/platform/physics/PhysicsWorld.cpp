@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -562,17 +563,34 @@ int PhysicsWorld::OverlapCircle(Vec2 point, float radius, uint32_t layerMask, Co
   w.Flush();
   ShapePose query{ShapeType::Circle, point, 1, 0, radius, {}};
   Aabb box = physics::BoundsOf(query);
+  // The caller's buffer is a max-heap on distance while the hits come in (grid order), so it
+  // ends holding the `capacity` nearest; sorting the heap then lists them nearest first. Ties
+  // go to the lower slot, so the result does not depend on the grid's order.
+  auto farther = [&w, point](ColliderId a, ColliderId b) {
+    float da = (w.colliders[a.index].center - point).SqrLength();
+    float db = (w.colliders[b.index].center - point).SqrLength();
+    return da < db || (da == db && a.index < b.index);
+  };
   int count = 0;
   uint32_t mask = layerMask & w.NonEmptyLayers();
-  while (mask != 0 && count < capacity) {
+  while (mask != 0) {
     uint32_t l = static_cast<uint32_t>(std::countr_zero(mask));
     mask &= mask - 1;
     w.layers[l].grid.Query(box, [&](uint32_t o) {
       if (!physics::ShapesOverlap(query, Impl::PoseOf(w.colliders[o]))) return true;
-      out[count++] = w.IdOf(o);
-      return count < capacity;
+      ColliderId id = w.IdOf(o);
+      if (count < capacity) {
+        out[count++] = id;
+        std::push_heap(out, out + count, farther);
+      } else if (farther(id, out[0])) {
+        std::pop_heap(out, out + count, farther);
+        out[count - 1] = id;
+        std::push_heap(out, out + count, farther);
+      }
+      return true;
     });
   }
+  std::sort_heap(out, out + count, farther);
   return count;
 }
 

@@ -76,7 +76,9 @@ class PhysicsWorld {
   const std::vector<ContactBegin>& Step();
 
   /// Enabled colliders on `layerMask` whose shape overlaps the circle, written into `out`
-  /// (at most `capacity`); returns how many were written. Allocates nothing.
+  /// nearest first (by the distance from `point` to each collider's centre); when more than
+  /// `capacity` overlap, the nearest `capacity` are kept. Returns how many were written.
+  /// Allocates nothing.
   int OverlapCircle(Vec2 point, float radius, uint32_t layerMask, ColliderId* out, int capacity);
 
   /// Whether two colliders' shapes overlap now (exact test).

@@ -281,18 +281,47 @@ TEST(FishBodyParts, EnablingStartsTrailAndSwimAnimationExceptOnLowDevices) {
   }
 }
 
-TEST(PlayerMove, WallsHoldTheFishInsideAndAnEmptyRangeLeavesTheAxisOpen) {
+// A wall turns the fish away as a mirror would and keeps the step's part along it: a fish that
+// swims straight at a wall comes back off it instead of parking there.
+TEST(PlayerMove, WallsTurnTheFishAwayAndAnEmptyRangeLeavesTheAxisOpen) {
+  struct Case {
+    const char* name;
+    float heading;  // degrees
+    Vec2 start;
+    float headingAfter;
+  };
+  const Case cases[] = {
+      {"straight into the right wall", 0, {4.9f, 0}, 180},
+      {"up and into the right wall", 30, {4.9f, 0}, 150},
+      {"straight into the left wall", 180, {-4.9f, 0}, 0},
+      {"down into the left wall", -150, {-4.9f, 0}, -30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FishWorld w;
+    PlayerStat* p = w.Player(200, c.start, 5);
+    PlayerController& pc = w.Controller();
+    pc.wallsX = {-5, 5};
+    pc.wallsY = {1, -1};
+    pc.gfx->transform().SetLocalRotation(c.heading);
+    if ((std::cos(c.heading * kDeg2Rad) > 0) != pc.movingRight) pc.Flip();
+    w.Seconds(1);
+    const Vec2 at = p->transform().position();
+    EXPECT_LE(std::abs(at.x), 5.0f) << "never beyond the wall";
+    EXPECT_LT(std::abs(at.x), 3.0f) << "swam on, away from the wall";
+    EXPECT_NEAR(math::DeltaAngle(pc.gfx->transform().localRotation(), c.headingAfter), 0, 0.01);
+    EXPECT_EQ(pc.movingRight, std::cos(c.headingAfter * kDeg2Rad) > 0) << "faces its new way";
+    EXPECT_GT(pc.gfx->transform().localScale().y * (pc.movingRight ? 1 : -1), 0) << "stays upright";
+  }
+  // The y axis is open: a fish heading down never meets a wall.
   FishWorld w;
   PlayerStat* p = w.Player(200, {4.9f, 0}, 5);
   PlayerController& pc = w.Controller();
   pc.wallsX = {-5, 5};
   pc.wallsY = {1, -1};
-  w.Seconds(1);
-  EXPECT_FLOAT_EQ(p->transform().position().x, 5);
   pc.gfx->transform().SetLocalRotation(-90);
   w.Seconds(1);
-  EXPECT_FLOAT_EQ(p->transform().position().x, 5);
-  EXPECT_NEAR(p->transform().position().y, -5, 0.1) << "slides along the wall; y is open";
+  EXPECT_NEAR(p->transform().position().y, -5, 0.1);
   EXPECT_EQ(pc.KeepInside({-9, 30}), Vec2(-5, 30));
 }
 

@@ -267,5 +267,21 @@ TEST_F(AudioSourceTest, DelaysThatAreNotPositiveOrFinitePlayAtOnceOrNever) {
   EXPECT_FALSE(s->isPlaying());
 }
 
+// A run with no sound device plays every bite through the silent mixer: what it keeps of the
+// past stays bounded however long the run, and the latest voices are always there.
+TEST(NullAudio, KeepsABoundedHistoryWithTheLatestVoices) {
+  int64_t now = 0;
+  NullAudioBackend mixer([&now] { return now; });
+  auto bite = std::make_shared<const AudioBuffer>(testsupport::SquareWave("bite", 0.01));
+  auto last = std::make_shared<const AudioBuffer>(testsupport::SquareWave("last", 0.01));
+  for (int i = 0; i < 20'000; ++i) {
+    now += 1'000'000;  // each voice has ended before the next starts
+    EXPECT_NE(mixer.Play({i == 19'999 ? last : bite}), 0u) << i;
+    ASSERT_LE(mixer.history().size(), 2 * NullAudioBackend::kHistory) << i;
+  }
+  EXPECT_GE(mixer.history().size(), NullAudioBackend::kHistory);
+  EXPECT_EQ(mixer.history().back(), "last");
+}
+
 }  // namespace
 }  // namespace rb

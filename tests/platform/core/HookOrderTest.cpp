@@ -128,5 +128,32 @@ TEST(EngineHooks, ComponentEnabledDuringUpdateStartsNextFrameBeforeItsFirstUpdat
   EXPECT_EQ(s->made->updates, 1);
 }
 
+// Work that reads what late hooks placed runs after all of them, whatever went live first.
+TEST(EngineHooks, AfterLateHooksRunAfterEveryLateHookOfTheFrame) {
+  struct Late : Behaviour {
+    Journal* j = nullptr;
+    std::string name;
+    void OnLateUpdate() override { j->Add(name + ".late"); }
+  };
+  struct AfterLate : Behaviour {
+    Journal* j = nullptr;
+    void OnAfterLateUpdate() override { j->Add("layout"); }
+  };
+  Journal j;
+  HeadlessHost host;
+  AfterLate* layout = host.engine().CreateObject("layout")->AddComponent<AfterLate>();
+  layout->j = &j;
+  for (const char* name : {"a", "b"}) {
+    Late* l = host.engine().CreateObject(name)->AddComponent<Late>();
+    l->j = &j;
+    l->name = name;
+  }
+  host.Step();
+  EXPECT_EQ(j.Joined(), "a.late b.late layout");
+  layout->SetEnabled(false);
+  host.Step();
+  EXPECT_EQ(j.Joined(), "a.late b.late layout a.late b.late") << "a disabled behaviour is skipped";
+}
+
 }  // namespace
 }  // namespace rb

@@ -204,6 +204,18 @@ ScenarioStats RunScenario(uint64_t seed, int colliderCount, int steps, std::vect
       if (capacity >= int(may.size())) {
         for (uint64_t k : must) EXPECT_TRUE(hits.count(k)) << "query missed a collider";
       }
+      // Nearest first, and a full buffer keeps the nearest: no overlapping collider left out
+      // is nearer than the farthest one written.
+      for (int i = 1; i < n; ++i)
+        EXPECT_LE(Vec2::Distance(p, w.Center(out[i - 1])), Vec2::Distance(p, w.Center(out[i])));
+      if (n > 0 && n == capacity) {
+        float farthest = Vec2::Distance(p, w.Center(out[n - 1]));
+        for (ColliderId id : shown) {
+          if (must.count(Key(id)) && !hits.count(Key(id))) {
+            EXPECT_GE(Vec2::Distance(p, w.Center(id)), farthest) << "a nearer collider was left out";
+          }
+        }
+      }
       stats.queryHits += size_t(n);
     }
   }

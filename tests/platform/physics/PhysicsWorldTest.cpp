@@ -398,6 +398,38 @@ TEST(PhysicsQuery, FillsAtMostCapacityFromTheMaskOnly) {
   EXPECT_EQ(out[0], fish[9]);
 }
 
+// A bot's buffer of 5 must hold the 5 nearest fish, nearest first, whatever the grid's order:
+// fish spread over many cells and two layers, the query point off-centre, a large radius.
+TEST(PhysicsQuery, FillsNearestFirstAndKeepsTheNearestWhenFull) {
+  PhysicsWorld w;
+  const Vec2 at{3.3f, -2.1f};
+  std::vector<std::pair<float, ColliderId>> byDistance;
+  // A scattered ring order: the far ones are added first, so grid and insertion order disagree.
+  for (int i = 0; i < 40; ++i) {
+    float radius = 1.0f + float((i * 17) % 40) * 0.9f;
+    Vec2 p = at + Vec2{radius, 0}.Rotated(float(i) * 47.0f);
+    uint32_t layer = i % 2 ? kFish : kFood;
+    ColliderId id = w.Add(Circle(0.3f, layer, uint64_t(i + 1)), p);
+    byDistance.push_back({Vec2::Distance(at, w.Center(id)), id});
+  }
+  std::sort(byDistance.begin(), byDistance.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  ColliderId out[40];
+  for (int capacity : {1, 5, 40}) {
+    SCOPED_TRACE(capacity);
+    int n = w.OverlapCircle(at, 100, (1u << kFish) | (1u << kFood), out, capacity);
+    ASSERT_EQ(n, capacity);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(out[i], byDistance[size_t(i)].second) << "slot " << i;
+  }
+  // The same on one layer: the nearest of that layer only.
+  int n = w.OverlapCircle(at, 100, 1u << kFish, out, 5);
+  ASSERT_EQ(n, 5);
+  auto it = byDistance.begin();
+  for (int i = 0; i < n; ++i, ++it) {
+    while (w.Desc(it->second).layer != kFish) ++it;
+    EXPECT_EQ(out[i], it->second) << "slot " << i;
+  }
+}
+
 TEST(PhysicsInput, BadNumbersGetSafeValues) {
   PhysicsWorld w;
   ColliderDesc bad = Circle(std::numeric_limits<float>::quiet_NaN(), 40, 3);
