@@ -17,7 +17,9 @@ configure:
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: deps build
+# Only the game itself: tests and benchmarks are built by `make test` and `make bench`.
+play: deps configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target reefbite
 	./$(BUILD_DIR)/reefbite $(ARGS)
 
 asan:

@@ -99,6 +99,11 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--draw-every", "N", "draw every Nth simulated frame offscreen", "a whole number of frames",
      [](Options& o, const std::string& v) { return ParseNumber(v, o.drawEvery) && o.drawEvery >= 1; }},
+    {"--renderer", "software|gpu", "how the window draws (default: whichever costs less CPU here)", "software or gpu",
+     [](Options& o, const std::string& v) {
+       o.renderer = v;
+       return v == "software" || v == "gpu";
+     }},
 };
 
 constexpr ExitCodeInfo kExitCodes[] = {

@@ -26,6 +26,8 @@ struct Options {
   bool portrait = false;
   /// The landscape window size (portrait turns it).
   int windowWidth = 1280, windowHeight = 720;
+  /// "software", "gpu", or empty: the host picks the cheaper one for this machine.
+  std::string renderer;
   /// Non-empty: write the run (seed, start and every frame's input) to this file.
   std::string record;
   /// Non-empty: play the run recorded in this file back, then check where it ended.

@@ -1,6 +1,9 @@
 // The game binary: command line, data directory and store, device, host start-up.
 #include <algorithm>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@
 #include "platform/store/DataDirectory.h"
 #include "platform/store/MemoryStore.h"
 #include "platform/store/SqliteStore.h"
+#include "scenes/Assets.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -136,7 +140,28 @@ int Replay(const rb::Options& o) {
   return result.matched ? 0 : kExitFailed;
 }
 
+// glibc's defaults let a long session's memory creep up: each thread gets an arena of its
+// own, and once a large block is freed, blocks of that size come from the heap, which then
+// fragments and never shrinks. Large blocks (textures, scratch surfaces, sound) stay mapped on
+// their own here and go back to the system when freed; the heap is trimmed at scene loads.
+void TuneAllocator() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
+}
+
+void TrimHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 int RunGame(const rb::Options& o) {
+  TuneAllocator();
+  // Drawn while the store, the sound device and SDL start; the boot scene takes them.
+  rb::Assets::StartArt();
   std::string dir = rb::ResolveDataDirectory(o.dataDir);
   std::string error;
   if (dir.empty()) {
@@ -171,10 +196,15 @@ int RunGame(const rb::Options& o) {
     hostOptions.windowWidth = hostOptions.offscreenWidth = o.windowWidth;
     hostOptions.windowHeight = hostOptions.offscreenHeight = o.windowHeight;
     hostOptions.touchFirst = o.touch;
+    if (o.renderer == "software") hostOptions.renderer = rb::RendererChoice::Software;
+    if (o.renderer == "gpu") hostOptions.renderer = rb::RendererChoice::Gpu;
     rb::SdlHost host(hostOptions);
     rb::Engine& engine = host.engine();
     engine.SetStore(store.get());
-    engine.onSceneLoaded = [&store] { store->Checkpoint(); };
+    engine.onSceneLoaded = [&store] {
+      store->Checkpoint();
+      TrimHeap();
+    };
     if (o.seed) engine.random().Seed(*o.seed);
     // The game applies its stored orientation at boot, so --portrait chooses it there.
     if (o.portrait) store->SetInt(rb::Keys::isPortrait, 1);
@@ -190,9 +220,15 @@ int RunGame(const rb::Options& o) {
     }
 
     rb::InstallGame(engine);
-    engine.LoadSceneNow(0);
-    ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run();
-    if (recorder.active() && !WriteRecording(recorder.Finish(engine), o.record)) ok = false;
+    // The window comes up while the sprites are still being drawn for the first scene.
+    if (offscreen || host.OpenWindow()) {
+      engine.LoadSceneNow(0);
+      // Synthesized during the splash, which does not wait for them; started once the sprites
+      // are done, so the two passes' scratch memory does not add up.
+      rb::Assets::StartSounds();
+      ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run();
+      if (recorder.active() && !WriteRecording(recorder.Finish(engine), o.record)) ok = false;
+    }
   }
 
   if (audio) {

@@ -10,12 +10,18 @@
 
 namespace rb::Assets {
 
-/// Every sprite of the game (built on first use).
+/// Starts drawing every sprite on a worker thread (once; later calls do nothing), so the first
+/// Sprites() takes them from there.
+void StartArt();
+/// Every sprite of the game (built on first use, or taken from StartArt's worker).
 SpriteLibrary& Sprites();
 /// The sprite under `name`, or none with an error line.
 std::shared_ptr<Sprite> Sprite(const std::string& name);
 
-/// Every sound of the game (synthesized on first use).
+/// Starts synthesizing every sound on a worker thread (once; later calls do nothing), so the
+/// first Sounds() takes them from there instead of synthesizing on the calling thread.
+void StartSounds();
+/// Every sound of the game (synthesized on first use, or taken from StartSounds' worker).
 AudioLibrary& Sounds();
 /// The clip under `name`, or none with an error line.
 AudioClip Clip(const std::string& name);

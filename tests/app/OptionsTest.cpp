@@ -13,13 +13,14 @@ TEST(AppOptions, DefaultsWithNoArguments) {
   EXPECT_EQ(p.options.windowWidth, 1280);
   EXPECT_EQ(p.options.windowHeight, 720);
   EXPECT_FALSE(p.options.seed.has_value());
+  EXPECT_EQ(p.options.renderer, "");
 }
 
 TEST(AppOptions, ReadsEveryOptionInBothForms) {
   ParsedOptions p = ParseOptions({"--screenshot", "/tmp/a.png", "--frames=5", "--touch", "--data-dir", "/tmp/d",
                                   "--memory-mb", "512", "--offline", "--seed=18446744073709551615", "--portrait",
                                   "--windowed", "800x600", "--record=/tmp/r.rec", "--replay", "/tmp/q.rec",
-                                  "--simulate", "1"});
+                                  "--simulate", "1", "--renderer", "software"});
   ASSERT_EQ(p.error, "");
   const Options& o = p.options;
   EXPECT_EQ(o.screenshot, "/tmp/a.png");
@@ -32,6 +33,8 @@ TEST(AppOptions, ReadsEveryOptionInBothForms) {
   EXPECT_TRUE(o.portrait);
   EXPECT_EQ(o.windowWidth, 800);
   EXPECT_EQ(o.windowHeight, 600);
+  EXPECT_EQ(o.renderer, "software");
+  EXPECT_EQ(ParseOptions({"--renderer=gpu"}).options.renderer, "gpu");
   EXPECT_EQ(o.record, "/tmp/r.rec");
   EXPECT_EQ(o.replay, "/tmp/q.rec");
   EXPECT_EQ(o.simulate, 1);
@@ -65,6 +68,7 @@ TEST(AppOptions, RejectsBadCommandLinesWithAReason) {
       {{"--windowed", "10x10"}, "--windowed"},
       {{"--windowed", "99999x600"}, "--windowed"},
       {{"--screenshot", ""}, "--screenshot"},
+      {{"--renderer", "vulkan"}, "software or gpu"},
       {{"--record", ""}, "--record"},
       {{"--replay"}, "--replay needs"},
       {{"--simulate", "0"}, "--simulate"},

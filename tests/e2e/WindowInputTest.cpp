@@ -13,6 +13,7 @@
 #include "match/Menus.h"
 #include "platform/sdl/SdlEventPush.h"
 #include "platform/sdl/SdlHost.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "support/GameRun.h"
@@ -65,10 +66,13 @@ struct WindowRun {
     EXPECT_EQ(stage, stages.size()) << "stuck in stage " << stage;
   }
 
-  /// The menu is up and laid out (a few frames after it showed).
+  /// The menu is up and laid out (a few frames after it showed) and takes presses (the start-up
+  /// layout run blocks UI input for half a game second, however many frames that is).
   std::function<bool()> MenuReady() {
     auto frames = std::make_shared<int>(0);
-    return [this, frames] { return GameManager::instance && Shown(gm().mainMenuPanel) && ++*frames > 10; };
+    return [this, frames] {
+      return GameManager::instance && Shown(gm().mainMenuPanel) && EventSystem::current() && ++*frames > 10;
+    };
   }
   /// The match proper runs, with its HUD up.
   std::function<bool()> InMatch() {

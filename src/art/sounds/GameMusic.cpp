@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -79,18 +81,20 @@ const std::vector<float>& Once(std::map<Key, std::vector<float>>& cache, const K
 void AddPad(StereoBuffer& pad) {
   const Adsr env{0.6f, 1.2f, 0.7f, 1.0f};
   const float gate = 4 * kBeat + 0.15f;
-  std::map<std::pair<float, bool>, std::vector<float>> voices;
-  for (int bar = 0; bar < kBars; ++bar) {
-    for (float note : kChords[bar % 8].notes) {
-      for (bool right : {false, true}) {
-        const auto& voice = Once(voices, std::pair(note, right), [&] {
-          float spread = right ? 0.07f : -0.07f;
-          Oscillator a(Wave::Saw, right ? 0.3 : 0.0), b(Wave::Saw, right ? 0.8 : 0.55);
-          const float hzA = NoteHz(note + spread), hzB = NoteHz(note - 0.5f * spread);
-          return Render(env.Length(gate), [&](float t) { return (a.Next(hzA) + b.Next(hzB)) * env.At(t, gate); });
-        });
-        pad.AddChannel(voice, At(bar, 0), 0.05f, right, true);
-      }
+  // Each distinct voice is synthesized once and laid into every bar that plays it, then freed:
+  // one 3.5 s voice in memory at a time rather than all twenty.
+  std::set<float> notes;
+  for (const Chord& chord : kChords) notes.insert(std::begin(chord.notes), std::end(chord.notes));
+  for (float note : notes) {
+    for (bool right : {false, true}) {
+      float spread = right ? 0.07f : -0.07f;
+      Oscillator a(Wave::Saw, right ? 0.3 : 0.0), b(Wave::Saw, right ? 0.8 : 0.55);
+      const float hzA = NoteHz(note + spread), hzB = NoteHz(note - 0.5f * spread);
+      const auto voice =
+          Render(env.Length(gate), [&](float t) { return (a.Next(hzA) + b.Next(hzB)) * env.At(t, gate); });
+      for (int bar = 0; bar < kBars; ++bar)
+        for (float played : kChords[bar % 8].notes)
+          if (played == note) pad.AddChannel(voice, At(bar, 0), 0.05f, right, true);
     }
   }
   // A slow sweep of the pad's brightness, four times per loop so it too comes round exactly.
@@ -224,25 +228,28 @@ void AddBubbles(StereoBuffer& send, StereoBuffer& dry) {
 }  // namespace
 
 AudioBuffer BuildGameMusic() {
-  StereoBuffer pad(kLoopFrames), dry(kLoopFrames), send(kLoopFrames);
-  AddPad(pad);
-  AddArpeggio(dry, send);
-  AddMelody(dry, send);
-  AddBass(dry);
-  AddDrums(dry);
-  AddBubbles(send, dry);
-
-  // Echoes a dotted eighth on the left and a quarter on the right, each repeat darker; run
-  // round the loop so the echoes of the last bar land in the first.
-  Echo left(size_t(kBeatFrames * 3 / 4), 0.38f, 2800), right(size_t(kBeatFrames), 0.38f, 2800);
-  // After 8 s the repeats are below -100 dB, so that much of the end settles the echo.
-  ProcessLooped(send.left, Frames(8.0), [&](float x, size_t) { return left.Process(x); });
-  ProcessLooped(send.right, Frames(8.0), [&](float x, size_t) { return right.Process(x); });
-
+  // Two loop-long buffers at most (each 13.5 MB): the pad, once its sweep has run, takes every
+  // dry part on top and becomes the mix; the echo send is added last and freed.
   StereoBuffer mix(kLoopFrames);
-  for (size_t i = 0; i < size_t(kLoopFrames); ++i) {
-    mix.left[i] = pad.left[i] + dry.left[i] + send.left[i];
-    mix.right[i] = pad.right[i] + dry.right[i] + send.right[i];
+  AddPad(mix);
+  {
+    StereoBuffer send(kLoopFrames);
+    AddArpeggio(mix, send);
+    AddMelody(mix, send);
+    AddBass(mix);
+    AddDrums(mix);
+    AddBubbles(send, mix);
+
+    // Echoes a dotted eighth on the left and a quarter on the right, each repeat darker; run
+    // round the loop so the echoes of the last bar land in the first.
+    Echo left(size_t(kBeatFrames * 3 / 4), 0.38f, 2800), right(size_t(kBeatFrames), 0.38f, 2800);
+    // After 8 s the repeats are below -100 dB, so that much of the end settles the echo.
+    ProcessLooped(send.left, Frames(8.0), [&](float x, size_t) { return left.Process(x); });
+    ProcessLooped(send.right, Frames(8.0), [&](float x, size_t) { return right.Process(x); });
+    for (size_t i = 0; i < size_t(kLoopFrames); ++i) {
+      mix.left[i] += send.left[i];
+      mix.right[i] += send.right[i];
+    }
   }
   // Rounds off the few kick-and-pluck peaks so the normalised mix sits a little louder.
   float peak = 0;

@@ -234,4 +234,8 @@ std::vector<AudioBuffer> BuildGameSounds() {
   return sounds;
 }
 
+std::future<std::vector<AudioBuffer>> BuildGameSoundsInBackground() {
+  return std::async(std::launch::async, [] { return BuildGameSounds(); });
+}
+
 }  // namespace rb

@@ -1,6 +1,7 @@
 #pragma once
 // The game's clips, synthesized at start-up in the device format: no sound files ship with the game.
 #include <array>
+#include <future>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,10 @@ inline constexpr std::array<std::string_view, 7> kGameSoundNames = {
 /// at about -6 dBFS (it plays under them). Deterministic; no shared state, so it may run on any
 /// thread. The caller owns the buffers and must keep each alive while the mixer plays it.
 std::vector<AudioBuffer> BuildGameSounds();
+
+/// Starts `BuildGameSounds` on a worker thread (about half a second of one core), so the game
+/// can show its splash meanwhile; the future hands over the clips.
+std::future<std::vector<AudioBuffer>> BuildGameSoundsInBackground();
 
 /// Synthesizes one clip of `kGameSoundNames` (e.g. the music alone on a worker thread). An unknown
 /// name logs an error and gives an empty, silent clip carrying that name.

@@ -1,6 +1,7 @@
 #include "art/sprites/GameArt.h"
 
 #include <cmath>
+#include <future>
 #include <string>
 
 #include "art/sprites/Palette.h"
@@ -8,11 +9,19 @@
 namespace rb {
 
 void BuildGameArt(SpriteLibrary& library) {
-  art::AddFishArt(library);
+  // The fish are two thirds of the work: drawn on a thread of their own beside the rest, which
+  // shortens the start. Every name is distinct, so the order they are added in does not matter.
+  auto fish = std::async(std::launch::async, [] {
+    SpriteLibrary own;
+    art::AddFishArt(own);
+    return own;
+  });
   art::AddPickupArt(library);
   art::AddFlagArt(library);
   art::AddBackgroundArt(library);
   art::AddUiArt(library);
+  SpriteLibrary fishes = fish.get();
+  for (const std::string& name : fishes.Names()) library.Add(name, std::move(*fishes.Find(name)));
 }
 
 namespace art {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -199,9 +202,7 @@ struct SdlHost::Impl {
                  SDL_GetError());
       return false;
     }
-    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = CreateRenderer();
     if (!renderer) {
       Log::Error("cannot draw in the game window ({})", SDL_GetError());
       return false;
@@ -209,7 +210,7 @@ struct SdlHost::Impl {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     Log::Info("window {}x{} on {} with the {} renderer{}", w, h, SDL_GetCurrentVideoDriver(), info.name,
-              (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
+              VsyncActive() ? ", vsync" : "");
     draw = std::make_unique<SdlRenderer>(renderer);
     SDL_StopTextInput();  // SDL starts it with the window; only a focused text field wants it
     textInputOn = false;
@@ -222,6 +223,59 @@ struct SdlHost::Impl {
     return true;
   }
 
+  // An OpenGL drawn by the CPU (llvmpipe and its kin, what a machine without a GPU offers) costs
+  // three to four times the CPU per frame of SDL's own software renderer, so Auto takes the
+  // software one there (bench_render's window frames measure both).
+  static bool SoftwareRasteriser(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return true;
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    std::string text(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+      if (text.find(soft) != std::string::npos) return true;
+    return false;
+  }
+
+  SDL_Renderer* CreateSoftwareRenderer() {
+    // The picture goes to the window as it is; by default SDL may push it through an OpenGL
+    // texture, which on a software rasteriser costs as much again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+
+  // Linux gives every GPU a render node; with none, OpenGL can only be the CPU's, and starting it
+  // just to find that out costs a fifth of a second of start-up.
+  static bool NoGpuDevice() {
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+      if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
+  }
+
+  SDL_Renderer* CreateRenderer() {
+    if (options.renderer == RendererChoice::Software) return CreateSoftwareRenderer();
+    if (options.renderer == RendererChoice::Auto && NoGpuDevice()) {
+      Log::Info("no GPU here: using the software renderer (--renderer gpu to override)");
+      return CreateSoftwareRenderer();
+    }
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+    if (r && options.renderer == RendererChoice::Auto && SoftwareRasteriser(r)) {
+      Log::Info("OpenGL here is drawn by the CPU: using the cheaper software renderer (--renderer gpu to override)");
+      SDL_DestroyRenderer(r);
+      r = nullptr;
+    }
+    return r ? r : CreateSoftwareRenderer();
+  }
+
   void CloseWindow() {
     draw.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -231,9 +285,20 @@ struct SdlHost::Impl {
   }
 
   bool VsyncActive() const {
+    // The software renderer may report vsync, but nothing holds its frames back.
     SDL_RendererInfo info{};
-    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+           !(info.flags & SDL_RENDERER_SOFTWARE);
   }
+
+  // One line per scene, the first time it is on screen, so start-up can be timed from the log.
+  void NoteSceneShown() {
+    std::string scene = engine.activeSceneName();
+    if (scene == lastShownScene) return;
+    lastShownScene = scene;
+    Log::Info("scene {} first drawn, {:.3f} s after SDL started", scene, double(SDL_GetTicks64()) / 1000.0);
+  }
+  std::string lastShownScene;
 };
 
 SdlHost::SdlHost(SdlHostOptions options)
@@ -252,18 +317,24 @@ void SdlHost::SetOrientationPortrait(bool portrait) {
   impl_->orientationPending = true;
 }
 
+bool SdlHost::OpenWindow() {
+  Impl& m = *impl_;
+  if (m.window) return true;
+  if (m.OpenWindow()) return true;
+  m.CloseWindow();
+  return false;
+}
+
 bool SdlHost::Run(std::function<bool()> keepGoing) {
   Impl& m = *impl_;
-  if (!m.OpenWindow()) {
-    m.CloseWindow();
-    return false;
-  }
+  if (!OpenWindow()) return false;
   if (m.orientationPending) m.ApplyOrientation();
   m.engine.pollHook = [&m] { m.Poll(); };
   m.engine.drawHook = [&m] {
     m.engine.render().BuildDrawList(m.list);
     m.draw->Draw(m.list);
     SDL_RenderPresent(m.renderer);
+    m.NoteSceneShown();
   };
 
   const double frequency = double(SDL_GetPerformanceFrequency());

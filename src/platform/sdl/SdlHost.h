@@ -9,6 +9,10 @@
 
 namespace rb {
 
+/// How the window draws: SDL's software renderer, the GPU's (OpenGL or the like), or whichever
+/// costs less CPU here (software when the only OpenGL is a software rasteriser).
+enum class RendererChoice { Auto, Software, Gpu };
+
 struct SdlHostOptions {
   /// Landscape window size in window points; portrait swaps it.
   int windowWidth = 1280, windowHeight = 720;
@@ -18,6 +22,7 @@ struct SdlHostOptions {
   int offscreenWidth = 1280, offscreenHeight = 720;
   /// Locks frames to the display when the renderer offers it; else frames are paced to 60 fps.
   bool vsync = true;
+  RendererChoice renderer = RendererChoice::Auto;
   std::string title = "Reefbite";
   /// When set, each frame runs for the seconds it returns instead of the time that really
   /// passed (a recorded run played back); frames are still paced to real time.
@@ -33,7 +38,10 @@ class SdlHost {
 
   Engine& engine();
 
-  /// Opens the window and runs real-time frames until the window closes, the game quits
+  /// Opens the window now (Run opens it otherwise), so it can come up while the first scene is
+  /// still being made. False, with an error line, when no window could be made.
+  bool OpenWindow();
+  /// Opens the window (unless open) and runs real-time frames until the window closes, the game quits
   /// (Device::Quit) or `keepGoing` (when given) returns false after a frame. False, with an
   /// error line, when no window could be made.
   bool Run(std::function<bool()> keepGoing = {});

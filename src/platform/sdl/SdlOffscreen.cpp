@@ -117,7 +117,7 @@ bool SdlOffscreen::Create(int width, int height) {
     surface_ = nullptr;
     return false;
   }
-  draw_ = std::make_unique<SdlRenderer>(renderer_);
+  draw_ = std::make_unique<SdlRenderer>(renderer_, surface_);
   return true;
 }
 

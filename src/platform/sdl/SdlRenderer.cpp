@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Log.h"
 
@@ -46,7 +49,8 @@ Image HalfSize(const Image& src) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), text_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer), target_surface_(target), text_(renderer) {
   // The batch is handed to SDL_RenderGeometry as it is.
   static_assert(sizeof(Vertex) == sizeof(SDL_Vertex) && offsetof(Vertex, r) == offsetof(SDL_Vertex, color) &&
                 offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
@@ -60,6 +64,8 @@ SdlRenderer::~SdlRenderer() {
   for (auto& [key, entry] : textures_)
     for (auto& level : entry.levels)
       if (level.texture) SDL_DestroyTexture(level.texture);
+  for (auto& [key, tile] : tiles_)
+    if (tile.texture) SDL_DestroyTexture(tile.texture);
   if (white_) SDL_DestroyTexture(white_);
 }
 
@@ -146,6 +152,12 @@ void SdlRenderer::SetClip(const Rect& clip) {
   }
   clip_ = clip;
   clipSet_ = want;
+  view_ = target_;
+  if (want) {
+    float x0 = std::max(target_.x, clip.x), y0 = std::max(target_.y, clip.y);
+    float x1 = std::min(target_.x + target_.w, clip.x + clip.w), y1 = std::min(target_.y + target_.h, clip.y + clip.h);
+    view_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
 }
 
 void SdlRenderer::Flush() {
@@ -160,11 +172,268 @@ void SdlRenderer::Flush() {
 
 void SdlRenderer::AddQuad(const DrawQuad& q) {
   Uint8 r = Byte(q.color.r), g = Byte(q.color.g), b = Byte(q.color.b), a = Byte(q.color.a);
-  const float u0 = q.uv.x, v0 = q.uv.y, u1 = q.uv.x + q.uv.w, v1 = q.uv.y + q.uv.h;
+  AddPiece(q.corners, q.uv.x, q.uv.x + q.uv.w, q.uv.y, q.uv.y + q.uv.h, r, g, b, a);
+}
+
+void SdlRenderer::AddPiece(const Vec2 (&corners)[4], float u0, float u1, float v0, float v1, Uint8 r, Uint8 g, Uint8 b,
+                           Uint8 a) {
+  Vec2 p[4] = {corners[0], corners[1], corners[2], corners[3]};
+  const bool axisAligned = p[0].y == p[1].y && p[3].y == p[2].y && p[0].x == p[3].x && p[1].x == p[2].x;
+  if (axisAligned && !ClipToView(p, u0, u1, v0, v1)) return;
+  // The software renderer cuts a rectangle's edges down to whole pixels, so pieces meeting at a
+  // fraction of a pixel (a panel's nine slices) leave a gap between them; rounded corners meet.
+  if (axisAligned && software_)
+    for (Vec2& c : p) c = {std::round(c.x), std::round(c.y)};
   const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
   int base = int(vertices_.size());
-  for (int i = 0; i < 4; ++i) vertices_.push_back({q.corners[i].x, q.corners[i].y, r, g, b, a, us[i], vs[i]});
+  for (int i = 0; i < 4; ++i) vertices_.push_back({p[i].x, p[i].y, r, g, b, a, us[i], vs[i]});
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+// An axis-aligned rectangle reaching past the target is cut down to what shows (plus at most a
+// texel): the software renderer scales a rectangle that crosses the target's edge into a
+// temporary the size of the whole rectangle, so an arena-sized backdrop cost its full area in
+// time and memory every frame. The cut falls on texel edges so the picture does not shift.
+bool SdlRenderer::ClipToView(Vec2 (&p)[4], float& u0, float& u1, float& v0, float& v1) const {
+  const float x0 = p[0].x, x1 = p[1].x, y0 = p[0].y, y1 = p[3].y;
+  const float left = std::min(x0, x1), right = std::max(x0, x1), top = std::min(y0, y1), bottom = std::max(y0, y1);
+  const Rect& view = view_;
+  if (right <= view.x || left >= view.x + view.w || bottom <= view.y || top >= view.y + view.h) return false;
+  if (left >= view.x && right <= view.x + view.w && top >= view.y && bottom <= view.y + view.h) return true;
+  // One axis: screen coordinates a0..a1 carry texture coordinates t0..t1 over `texels` texels.
+  auto cut = [](float& a0, float& a1, float& t0, float& t1, float lo, float hi, int texels) {
+    if (a0 == a1) return;
+    auto at = [&](float s) { return t0 + (t1 - t0) * s; };
+    float sLo = (lo - a0) / (a1 - a0), sHi = (hi - a0) / (a1 - a0);
+    if (sLo > sHi) std::swap(sLo, sHi);
+    sLo = std::max(0.0f, sLo);
+    sHi = std::min(1.0f, sHi);
+    if (sLo <= 0 && sHi >= 1) return;
+    // Widen to whole texels: texture coordinates at sLo and sHi, rounded outwards.
+    float ta = at(sLo) * float(texels), tb = at(sHi) * float(texels);
+    const bool rising = t1 >= t0;
+    float ra = rising ? std::floor(ta) : std::ceil(ta), rb = rising ? std::ceil(tb) : std::floor(tb);
+    float span = (t1 - t0) * float(texels);
+    float sa = std::max(0.0f, (ra - t0 * float(texels)) / span), sb = std::min(1.0f, (rb - t0 * float(texels)) / span);
+    float na0 = a0 + (a1 - a0) * sa, na1 = a0 + (a1 - a0) * sb;
+    float nt0 = at(sa), nt1 = at(sb);
+    a0 = na0;
+    a1 = na1;
+    t0 = nt0;
+    t1 = nt1;
+  };
+  float ax0 = x0, ax1 = x1, ay0 = y0, ay1 = y1;
+  cut(ax0, ax1, u0, u1, view.x, view.x + view.w, batchTexW_);
+  cut(ay0, ay1, v0, v1, view.y, view.y + view.h, batchTexH_);
+  p[0] = {ax0, ay0};
+  p[1] = {ax1, ay0};
+  p[2] = {ax1, ay1};
+  p[3] = {ax0, ay1};
+  return true;
+}
+
+// The software renderer with a texture blown up many times (the water's colour ramp spans the
+// whole arena): each visible texel is one filled rectangle, which is what nearest sampling
+// draws anyway, at the cost of a fill instead of a scaled copy.
+bool SdlRenderer::FillMagnified(const DrawQuad& q, int blend) {
+  constexpr float kMinTexelPixels = 6;
+  constexpr int kMaxTexels = 2048;
+  if (q.repeat || !q.sprite || q.sprite->image.Empty()) return false;
+  const Vec2 o = q.corners[0], du = q.corners[1] - o, dv = q.corners[3] - o;
+  if (du.y != 0 || dv.x != 0 || q.corners[2].x != q.corners[1].x || q.corners[2].y != q.corners[3].y) return false;
+  const Image& img = q.sprite->image;
+  const float spanU = q.uv.w * float(img.width), spanV = q.uv.h * float(img.height);  // texels across
+  if (spanU == 0 || spanV == 0) return false;
+  if (std::fabs(du.x) < kMinTexelPixels * std::fabs(spanU) || std::fabs(dv.y) < kMinTexelPixels * std::fabs(spanV))
+    return false;
+  const Rect& view = view_;
+  // Parameter ranges (0..1 along the quad's edges) that show.
+  auto range = [](float origin, float d, float lo, float hi, float& s0, float& s1) {
+    s0 = (lo - origin) / d;
+    s1 = (hi - origin) / d;
+    if (s0 > s1) std::swap(s0, s1);
+    s0 = std::max(0.0f, s0);
+    s1 = std::min(1.0f, s1);
+    return s0 < s1;
+  };
+  float sa, sb, ta, tb;
+  if (!range(o.x, du.x, view.x, view.x + view.w, sa, sb) || !range(o.y, dv.y, view.y, view.y + view.h, ta, tb))
+    return true;  // nothing of it shows
+  const float texU0 = q.uv.x * float(img.width), texV0 = q.uv.y * float(img.height);
+  auto texels = [](float t0, float span, float s0, float s1, int& first, int& last) {
+    float a = t0 + span * s0, b = t0 + span * s1;
+    if (a > b) std::swap(a, b);
+    first = int(std::floor(a));
+    last = int(std::ceil(b)) - 1;
+    if (last < first) last = first;
+  };
+  int i0, i1, j0, j1;
+  texels(texU0, spanU, sa, sb, i0, i1);
+  texels(texV0, spanV, ta, tb, j0, j1);
+  if (int64_t(i1 - i0 + 1) * int64_t(j1 - j0 + 1) > kMaxTexels) return false;
+  Flush();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blend));
+  // Screen edge of texel boundary k along one axis, whole pixels so neighbours meet exactly.
+  auto edge = [](float origin, float d, float t0, float span, float k, float s0, float s1) {
+    float s = std::clamp((k - t0) / span, s0, s1);
+    return std::lround(origin + d * s);
+  };
+  for (int j = j0; j <= j1; ++j) {
+    long ya = edge(o.y, dv.y, texV0, spanV, float(j), ta, tb), yb = edge(o.y, dv.y, texV0, spanV, float(j + 1), ta, tb);
+    if (ya > yb) std::swap(ya, yb);
+    if (ya == yb) continue;
+    const int row = std::clamp(j, 0, img.height - 1);
+    for (int i = i0; i <= i1; ++i) {
+      long xa = edge(o.x, du.x, texU0, spanU, float(i), sa, sb), xb = edge(o.x, du.x, texU0, spanU, float(i + 1), sa, sb);
+      if (xa > xb) std::swap(xa, xb);
+      if (xa == xb) continue;
+      uint32_t p = img.At(std::clamp(i, 0, img.width - 1), row);
+      SDL_SetRenderDrawColor(renderer_, Byte(float(Image::R(p)) / 255.0f * q.color.r),
+                             Byte(float(Image::G(p)) / 255.0f * q.color.g), Byte(float(Image::B(p)) / 255.0f * q.color.b),
+                             Byte(float(Image::A(p)) / 255.0f * q.color.a));
+      SDL_Rect rect{int(xa), int(ya), int(xb - xa), int(yb - ya)};
+      SDL_RenderFillRect(renderer_, &rect);
+    }
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+// The software renderer with a repeating pattern laid square on the screen (the caustic light
+// over the whole arena): one copy of the tile already at its on-screen size, with the colour
+// baked in, blitted unscaled once per visible tile. An unscaled blit clips for free and skips
+// the scaled-copy and colour-modulation paths, several times the cost per pixel.
+bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
+  if (!q.sprite || q.sprite->image.Empty() || q.uv.w <= 0 || q.uv.h <= 0) return false;
+  const Vec2 o = q.corners[0], du = q.corners[1] - o, dv = q.corners[3] - o;
+  if (du.y != 0 || dv.x != 0 || du.x <= 0 || dv.y <= 0) return false;
+  const Image& img = q.sprite->image;
+  const float tileW = du.x / q.uv.w, tileH = dv.y / q.uv.h;  // pixels per whole tile
+  // Shrunk well below the picture's size the mip levels serve better; huge tiles are rare.
+  if (float(img.width) >= 2 * tileW || float(img.height) >= 2 * tileH || tileW < 4 || tileH < 4 || tileW > 4096 ||
+      tileH > 4096)
+    return false;
+  const int w = int(std::lround(tileW)), h = int(std::lround(tileH));
+  const uint32_t tint = Image::Pack(Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a));
+  // Additive light goes straight into the target's pixels: a saturating add of premultiplied
+  // colour is a fraction of the cost of SDL's general additive blit, the costliest thing in a
+  // frame. Then the tile needs no texture at all.
+  SDL_Surface* direct = blend == SDL_BLENDMODE_ADD ? TargetSurface() : nullptr;
+  Tile& tile = tiles_[q.sprite.get()];
+  if (tile.owner.lock() != q.sprite || tile.version != q.sprite->version || tile.width != w || tile.height != h ||
+      tile.tint != tint || tile.direct != (direct != nullptr)) {
+    if (tile.texture) SDL_DestroyTexture(tile.texture);
+    tile = Tile{q.sprite, q.sprite->version, w, h, tint, nullptr, Image(w, h), direct != nullptr};
+    const uint32_t tr = Image::R(tint), tg = Image::G(tint), tb = Image::B(tint), ta = Image::A(tint);
+    for (int y = 0; y < h; ++y) {
+      const int sy = std::min(img.height - 1, int((float(y) + 0.5f) * float(img.height) / float(h)));
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = img.At(std::min(img.width - 1, int((float(x) + 0.5f) * float(img.width) / float(w))), sy);
+        const uint32_t r = (Image::R(p) * tr + 127) / 255, g = (Image::G(p) * tg + 127) / 255,
+                       b = (Image::B(p) * tb + 127) / 255, a = (Image::A(p) * ta + 127) / 255;
+        // Direct: the target's own layout (ARGB8888 words), colour times alpha, alpha 0 so the
+        // add leaves it alone.
+        tile.pixels.At(x, y) = direct ? ((r * a + 127) / 255) << 16 | ((g * a + 127) / 255) << 8 | ((b * a + 127) / 255)
+                                      : Image::Pack(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a));
+      }
+    }
+    if (!direct) {
+      tile.texture = Upload(tile.pixels);
+      tile.pixels = Image();
+    }
+  }
+  if (!direct && !tile.texture) return false;
+  Flush();
+  if (direct) SDL_RenderFlush(renderer_);
+  else SDL_SetTextureBlendMode(tile.texture, SDL_BlendMode(blend));
+  // What shows: the quad within the view, whole pixels.
+  const int left = int(std::floor(std::max(view_.x, o.x))), right = int(std::ceil(std::min(view_.x + view_.w, o.x + du.x)));
+  const int top = int(std::floor(std::max(view_.y, o.y))), bottom = int(std::ceil(std::min(view_.y + view_.h, o.y + dv.y)));
+  if (left >= right || top >= bottom) return true;
+  // Tile k starts where the texture coordinate is k. Tiles are laid out from the one nearest
+  // the middle of the view so the rounding of the tile size drifts at most a few pixels away
+  // from where the world puts the pattern.
+  auto layout = [](float origin, float u0, float pixels, int size, int lo, int hi, int& firstStart) {
+    const float mid = 0.5f * float(lo + hi);
+    const float k = std::floor(u0 + (mid - origin) / pixels);
+    int start = int(std::lround(origin + (k - u0) * pixels));
+    while (start > lo) start -= size;
+    while (start + size <= lo) start += size;
+    firstStart = start;
+  };
+  int x0 = 0, y0 = 0;
+  layout(o.x, q.uv.x, tileW, w, left, right, x0);
+  layout(o.y, q.uv.y, tileH, h, top, bottom, y0);
+  for (int y = y0; y < bottom; y += h)
+    for (int x = x0; x < right; x += w) {
+      SDL_Rect dst{std::max(x, left), std::max(y, top), 0, 0};
+      dst.w = std::min(x + w, right) - dst.x;
+      dst.h = std::min(y + h, bottom) - dst.y;
+      if (dst.w <= 0 || dst.h <= 0) continue;
+      SDL_Rect src{dst.x - x, dst.y - y, dst.w, dst.h};
+      if (direct) AddPixels(direct, tile.pixels, src.x, src.y, dst.x, dst.y, dst.w, dst.h);
+      else SDL_RenderCopy(renderer_, tile.texture, &src, &dst);
+    }
+  return true;
+}
+
+SDL_Surface* SdlRenderer::TargetSurface() const {
+  if (!software_) return nullptr;
+  if (target_surface_) return target_surface_;
+  // A window's software renderer draws into the window's surface.
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
+  // Our loops know four-byte pixels with red, green and blue in ARGB order; anything else goes
+  // through SDL.
+  if (!s || (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888)) return nullptr;
+  return s;
+}
+
+void SdlRenderer::AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h) {
+  // `source` holds target-layout words. Only inside the target (the caller keeps to the clip).
+  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+  w = std::min(w, target->w - dx);
+  h = std::min(h, target->h - dy);
+  if (w <= 0 || h <= 0) return;
+  const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<uint8_t*>(target->pixels) + size_t(dy + y) * size_t(target->pitch) + size_t(dx) * 4;
+    const auto* in = reinterpret_cast<const uint8_t*>(&source.pixels[size_t(sy + y) * size_t(source.width) + size_t(sx)]);
+    int x = 0;
+#ifdef __SSE2__
+    for (; x + 4 <= w; x += 4) {
+      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x * 4));
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_adds_epu8(d, a));
+    }
+#endif
+    for (int i = x * 4; i < w * 4; ++i) out[i] = uint8_t(std::min(255, out[i] + in[i]));
+  }
+  if (locked) SDL_UnlockSurface(target);
+}
+
+// The software renderer with a plain coloured rectangle (shades, bars): a filled rectangle,
+// SDL's own blended fill, instead of stretching a one-texel texture over it.
+bool SdlRenderer::FillSolid(const DrawQuad& q, int blend) {
+  if (q.sprite) return false;
+  const Vec2 o = q.corners[0], du = q.corners[1] - o, dv = q.corners[3] - o;
+  if (du.y != 0 || dv.x != 0 || q.corners[2].x != q.corners[1].x || q.corners[2].y != q.corners[3].y) return false;
+  const long x0 = std::lround(std::min(o.x, o.x + du.x)), x1 = std::lround(std::max(o.x, o.x + du.x));
+  const long y0 = std::lround(std::min(o.y, o.y + dv.y)), y1 = std::lround(std::max(o.y, o.y + dv.y));
+  if (x1 <= x0 || y1 <= y0) return true;
+  Flush();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blend));
+  SDL_SetRenderDrawColor(renderer_, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a));
+  // Cut to the target first: a fill far larger than the screen costs nothing extra then.
+  const long l = std::max<long>(x0, long(std::floor(view_.x))), r = std::min<long>(x1, long(std::ceil(view_.x + view_.w)));
+  const long t = std::max<long>(y0, long(std::floor(view_.y))), b = std::min<long>(y1, long(std::ceil(view_.y + view_.h)));
+  if (l < r && t < b) {
+    SDL_Rect rect{int(l), int(t), int(r - l), int(b - t)};
+    SDL_RenderFillRect(renderer_, &rect);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  return true;
 }
 
 void SdlRenderer::AddRepeatQuad(const DrawQuad& q) {
@@ -197,16 +466,13 @@ void SdlRenderer::AddRepeatQuad(const DrawQuad& q) {
       float ua = std::max(uLo, float(i)), ub = std::min(uHi, float(i + 1));
       if (ub <= ua) continue;
       float sa = (ua - u0) / uw, sb = (ub - u0) / uw;
-      int base = int(vertices_.size());
       const float ss[4] = {sa, sb, sb, sa}, ts[4] = {ta, ta, tb, tb};
-      const float us[4] = {ua - float(i), ub - float(i), ub - float(i), ua - float(i)};
-      const float vs[4] = {va - float(j), va - float(j), vb - float(j), vb - float(j)};
+      Vec2 piece[4];
       for (int k = 0; k < 4; ++k) {
-        Vec2 p = origin + du * ss[k] + dv * ts[k];
-        if (snap) p = {std::round(p.x), std::round(p.y)};
-        vertices_.push_back({p.x, p.y, r, g, b, a, us[k], vs[k]});
+        piece[k] = origin + du * ss[k] + dv * ts[k];
+        if (snap) piece[k] = {std::round(piece[k].x), std::round(piece[k].y)};
       }
-      for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+      AddPiece(piece, ua - float(i), ub - float(i), va - float(j), vb - float(j), r, g, b, a);
     }
   }
 }
@@ -248,6 +514,10 @@ void SdlRenderer::Draw(const DrawList& list) {
   clipSet_ = false;
   SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
   SDL_RenderClear(renderer_);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  target_ = {0, 0, float(outW), float(outH)};
+  view_ = target_;
 
   for (const DrawItem& item : list.items) {
     if (item.kind == DrawItem::Kind::Text) {
@@ -274,10 +544,14 @@ void SdlRenderer::Draw(const DrawList& list) {
                           : (opaque && q.color.a >= 1.0f) ? SDL_BLENDMODE_NONE
                                                           : SDL_BLENDMODE_BLEND;
     if (software_ && !q.repeat && CopyRotated(q, tex, int(blend))) continue;
+    if (software_ && FillSolid(q, int(blend))) continue;
+    if (software_ && FillMagnified(q, int(blend))) continue;
+    if (software_ && q.repeat && DrawTiled(q, int(blend))) continue;
     if (tex != batchTexture_ || int(blend) != batchBlend_) {
       Flush();
       batchTexture_ = tex;
       batchBlend_ = int(blend);
+      SDL_QueryTexture(tex, nullptr, nullptr, &batchTexW_, &batchTexH_);
     }
     if (q.repeat) AddRepeatQuad(q);
     else AddQuad(q);
@@ -290,6 +564,14 @@ void SdlRenderer::Draw(const DrawList& list) {
 }
 
 void SdlRenderer::DropDeadSprites() {
+  for (auto it = tiles_.begin(); it != tiles_.end();) {
+    if (it->second.owner.expired()) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = tiles_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.owner.expired()) {
       for (auto& level : it->second.levels)

@@ -11,13 +11,16 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace rb {
 
 class SdlRenderer {
  public:
-  /// Draws on `renderer` (not owned; must outlive this object).
-  explicit SdlRenderer(SDL_Renderer* renderer);
+  /// Draws on `renderer` (not owned; must outlive this object). A software renderer drawing
+  /// into a surface of its own (not a window's) names it as `target`, so the few pixel loops of
+  /// our own can write there too.
+  explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -42,6 +45,16 @@ class SdlRenderer {
     std::vector<Level> levels;  // level n is 1/2^n of the picture, made when first needed
     bool opaque = false;        // every texel has full alpha
   };
+  /// A repeating sprite's tile at its on-screen size and colour (software renderer).
+  struct Tile {
+    std::weak_ptr<Sprite> owner;
+    uint32_t version = 0;
+    int width = 0, height = 0;
+    uint32_t tint = 0;
+    SDL_Texture* texture = nullptr;
+    Image pixels;         // drawn by our own loop instead: target-layout words
+    bool direct = false;  // pixels rather than texture
+  };
   struct Vertex {
     float x, y;
     uint8_t r, g, b, a;
@@ -51,6 +64,14 @@ class SdlRenderer {
   SDL_Texture* TextureFor(const DrawQuad& quad, float minification, bool& opaque);
   SDL_Texture* Upload(const Image& image);
   void AddQuad(const DrawQuad& quad);
+  void AddPiece(const Vec2 (&corners)[4], float u0, float u1, float v0, float v1, uint8_t r, uint8_t g, uint8_t b,
+                uint8_t a);
+  bool ClipToView(Vec2 (&corners)[4], float& u0, float& u1, float& v0, float& v1) const;
+  bool FillMagnified(const DrawQuad& quad, int blend);
+  bool DrawTiled(const DrawQuad& quad, int blend);
+  bool FillSolid(const DrawQuad& quad, int blend);
+  SDL_Surface* TargetSurface() const;
+  static void AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h);
   void AddRepeatQuad(const DrawQuad& quad);
   bool CopyRotated(const DrawQuad& quad, SDL_Texture* texture, int blend);
   void Flush();
@@ -58,19 +79,24 @@ class SdlRenderer {
   void DropDeadSprites();
 
   SDL_Renderer* renderer_;
+  SDL_Surface* target_surface_ = nullptr;
   SdlText text_;
   SDL_Texture* white_ = nullptr;
   std::unordered_map<const Sprite*, Entry> textures_;
+  std::unordered_map<const Sprite*, Tile> tiles_;
   uint64_t frames_ = 0;
   int batches_ = 0;
 
   // The batch being gathered: quads sharing texture, blend mode and clip.
   SDL_Texture* batchTexture_ = nullptr;
   int batchBlend_ = 0;  // an SDL_BlendMode
+  int batchTexW_ = 1, batchTexH_ = 1;
   std::vector<Vertex> vertices_;
   std::vector<int> indices_;
   Rect clip_{0, 0, 0, 0};
   bool clipSet_ = false;
+  Rect target_{0, 0, 0, 0};  // the whole drawing target, pixels
+  Rect view_{0, 0, 0, 0};    // what can show: the target within the clip
   bool warnedTiles_ = false;
   bool software_ = false;
 };

@@ -53,7 +53,8 @@ void Blit(SDL_Renderer* r, SDL_Texture* tex, float x, float y, int w, int h, Col
 
 }  // namespace
 
-SdlText::SdlText(SDL_Renderer* renderer, size_t capacity) : renderer_(renderer), capacity_(std::max<size_t>(1, capacity)) {
+SdlText::SdlText(SDL_Renderer* renderer, size_t capacity, size_t byteBudget)
+    : renderer_(renderer), capacity_(std::max<size_t>(1, capacity)), byteBudget_(byteBudget) {
   if (TTF_Init() != 0) {
     Log::Error("text: SDL_ttf failed to start ({}); text is not drawn", TTF_GetError());
     fontsMissing_ = true;
@@ -88,7 +89,7 @@ SdlText::~SdlText() {
     if (run.fill) SDL_DestroyTexture(run.fill);
     if (run.outline) SDL_DestroyTexture(run.outline);
   }
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [key, open] : fonts_) TTF_CloseFont(open.font);
   if (ttfReady_) TTF_Quit();
 }
 
@@ -96,7 +97,19 @@ TTF_Font* SdlText::Font(int pixels, bool bold, int outlinePx) {
   if (fontsMissing_) return nullptr;
   auto key = std::make_tuple(pixels, bold, outlinePx);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    it->second.lastUse = ++fontUses_;
+    return it->second.font;
+  }
+  // World-space labels take a new pixel size at every step of the camera's zoom: only the
+  // fonts used last stay open (a rendered run no longer needs its font).
+  while (fonts_.size() >= kMaxFonts) {
+    auto oldest = fonts_.begin();
+    for (auto f = fonts_.begin(); f != fonts_.end(); ++f)
+      if (f->second.lastUse < oldest->second.lastUse) oldest = f;
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
   const char* path = bold ? kBoldFont : kRegularFont;
   TTF_Font* font = TTF_OpenFont(path, pixels);
   if (!font) {
@@ -107,7 +120,7 @@ TTF_Font* SdlText::Font(int pixels, bool bold, int outlinePx) {
   }
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
-  fonts_.emplace(key, font);
+  fonts_.emplace(key, OpenFont{font, ++fontUses_});
   return font;
 }
 
@@ -161,16 +174,24 @@ SdlText::Run* SdlText::Find(const DrawText& t) {
     return nullptr;
   }
 
-  Evict();
+  // Name tags and scores make new runs all match long: the cache is bounded in count and in
+  // bytes, so a long session does not grow.
+  Evict(Bytes(run));
   lru_.push_front(key);
   run.lru = lru_.begin();
+  bytes_ += Bytes(run);
   return &runs_.emplace(std::move(key), run).first->second;
 }
 
-void SdlText::Evict() {
-  while (runs_.size() >= capacity_ && !lru_.empty()) {
+size_t SdlText::Bytes(const Run& run) {
+  return (size_t(run.fillW) * size_t(run.fillH) + size_t(run.outlineW) * size_t(run.outlineH)) * 4;
+}
+
+void SdlText::Evict(size_t incoming) {
+  while ((runs_.size() >= capacity_ || bytes_ + incoming > byteBudget_) && !lru_.empty()) {
     auto it = runs_.find(lru_.back());
     if (it != runs_.end()) {
+      bytes_ -= Bytes(it->second);
       if (it->second.fill) SDL_DestroyTexture(it->second.fill);
       if (it->second.outline) SDL_DestroyTexture(it->second.outline);
       runs_.erase(it);

@@ -1,6 +1,7 @@
 #pragma once
 // Text runs rasterised with SDL2_ttf (DejaVu Sans) into cached textures.
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -23,8 +24,8 @@ class SdlText {
   static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
   /// Draws on `renderer` (not owned; must outlive this object). Keeps at most `capacity`
-  /// rendered runs, dropping the least recently drawn.
-  explicit SdlText(SDL_Renderer* renderer, size_t capacity = 256);
+  /// rendered runs and `byteBudget` bytes of their pixels, dropping the least recently drawn.
+  explicit SdlText(SDL_Renderer* renderer, size_t capacity = 256, size_t byteBudget = size_t(2) << 20);
   ~SdlText();
   SdlText(const SdlText&) = delete;
   SdlText& operator=(const SdlText&) = delete;
@@ -36,6 +37,11 @@ class SdlText {
   /// False once a font file failed to open (an error line said which and how to fix it).
   bool available() const { return !fontsMissing_; }
   size_t cachedRuns() const { return runs_.size(); }
+  /// Pixel bytes of the cached runs' textures.
+  size_t cachedBytes() const { return bytes_; }
+  /// Fonts held open (one per pixel size, weight and outline; at most kMaxFonts).
+  size_t openFonts() const { return fonts_.size(); }
+  static constexpr size_t kMaxFonts = 24;
   /// Width in pixels of one line of UTF-8 text, shaped but not rasterised (an estimate when
   /// the fonts are missing). Installed as the TextMetrics measure while this object lives.
   float MeasureLine(std::string_view utf8, float pixelSize, bool bold);
@@ -49,13 +55,21 @@ class SdlText {
   };
   _TTF_Font* Font(int pixels, bool bold, int outlinePx);
   Run* Find(const DrawText& text);
-  void Evict();
+  void Evict(size_t incoming);
+  static size_t Bytes(const Run& run);
 
   SDL_Renderer* renderer_;
   size_t capacity_;
+  size_t byteBudget_;
+  size_t bytes_ = 0;
   bool ttfReady_ = false;
   bool fontsMissing_ = false;
-  std::map<std::tuple<int, bool, int>, _TTF_Font*> fonts_;
+  struct OpenFont {
+    _TTF_Font* font = nullptr;
+    uint64_t lastUse = 0;
+  };
+  std::map<std::tuple<int, bool, int>, OpenFont> fonts_;
+  uint64_t fontUses_ = 0;
   std::unordered_map<std::string, Run> runs_;
   std::list<std::string> lru_;  // front: most recently drawn
 };

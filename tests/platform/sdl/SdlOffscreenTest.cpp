@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/render/DrawList.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/services/LogCapture.h"
@@ -143,6 +146,135 @@ TEST(SdlOffscreen, RepeatPiecesMeetWithoutSeams) {
   EXPECT_EQ(odd, 0);
 }
 
+// A colour ramp with a distinct colour per texel, for checking which texel lands where.
+std::shared_ptr<Sprite> Ramp(int w, int h) {
+  auto s = std::make_shared<Sprite>();
+  s->image = Image(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s->image.At(x, y) = Image::Pack(uint8_t(x * 255 / w), uint8_t(y * 255 / h), 90, 255);
+  return s;
+}
+
+// A backdrop far larger than the target (the water spans the whole arena) is cut down to what
+// shows, and every pixel still shows the texel that stretching the whole picture puts there.
+// Cases: a ramp blown up so far each texel is a block (also inside a clip rectangle), a mildly
+// scaled picture, and corners given the other way round (a mirrored picture). (A scaled copy
+// cut by a clip rectangle is placed by SDL itself, which may shift it by a texel.)
+TEST(SdlOffscreen, HugeBackdropShowsTheTexelsWhereStretchingPutsThem) {
+  const struct {
+    const char* name;
+    int texW, texH;
+    Rect quad;  // screen pixels, far past the 160×90 target
+    Rect clip;
+    bool mirrored;
+  } cases[] = {
+      {"blown up", 4, 256, {-2900, -1700, 5840, 4380}, {0, 0, 0, 0}, false},
+      {"mildly scaled", 64, 64, {-97.3f, -151.9f, 371.1f, 402.7f}, {0, 0, 0, 0}, false},
+      {"blown up, clipped", 4, 256, {-2900, -1700, 5840, 4380}, {30, 20, 60, 40}, false},
+      {"mirrored", 64, 64, {-97.3f, -151.9f, 371.1f, 402.7f}, {0, 0, 0, 0}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlOffscreen target(160, 90);
+    ASSERT_TRUE(target.ok());
+    DrawList list = Blank();
+    DrawQuad& q = list.AddQuad();
+    q.sprite = Ramp(c.texW, c.texH);
+    Rectangle(q, c.quad.x, c.quad.y, c.quad.w, c.quad.h);
+    if (c.mirrored) q.uv = {1, 0, -1, 1};
+    list.items.back().clip = c.clip;
+    target.Draw(list);
+    Image img = target.ReadPixels();
+    const float texelW = c.quad.w / float(c.texW), texelH = c.quad.h / float(c.texH);
+    int wrong = 0, checked = 0, shown = 0;
+    for (int y = 0; y < 90; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+        const bool inClip = c.clip.w <= 0 || c.clip.Contains({px, py});
+        if (!inClip) {
+          wrong += img.At(x, y) != kClear;
+          continue;
+        }
+        ++shown;
+        // Pixels near a texel edge may fall either way: the software renderer rounds the
+        // rectangle it copies to whole pixels. A misplaced cut shifts whole texels.
+        const float fu = (px - c.quad.x) / texelW, fv = (py - c.quad.y) / texelH;
+        if (std::fabs(fu - std::round(fu)) * texelW < 1.5f || std::fabs(fv - std::round(fv)) * texelH < 1.5f) continue;
+        int u = int(fu), v = int(fv);
+        if (c.mirrored) u = c.texW - 1 - u;
+        ++checked;
+        wrong += img.At(x, y) != q.sprite->image.At(u, v);
+      }
+    EXPECT_GT(checked, shown / 6);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A pattern repeated over an area far larger than the view, with tiles a fraction of a pixel
+// off whole sizes and an offset: each tile's halves sit where the world puts them, within the
+// pixel or two the rounding of the tile size may drift.
+TEST(SdlOffscreen, RepeatingPatternOverAHugeAreaStaysInPlace) {
+  SdlOffscreen target(320, 60);
+  ASSERT_TRUE(target.ok());
+  DrawList list = Blank();
+  DrawQuad& q = list.AddQuad();
+  q.sprite = HalfAndHalf();
+  const float tile = 33.37f;
+  Rectangle(q, -4000.3f, -3000, 100 * tile * 3, 2000 * 3);
+  q.uv = {0.25f, 0, 300, 2};
+  q.repeat = true;
+  target.Draw(list);
+  Image img = target.ReadPixels();
+  int wrong = 0;
+  for (int x = 0; x < 320; ++x) {
+    // Texture coordinate at this pixel: red in the first half of each tile.
+    float u = 0.25f + (float(x) + 0.5f - (-4000.3f)) / tile;
+    float f = u - std::floor(u);
+    if (std::fabs(f - 0.5f) * tile < 3 || std::min(f, 1 - f) * tile < 3) continue;
+    wrong += f < 0.5f ? !Reddish(img.At(x, 30)) : !Bluish(img.At(x, 30));
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// Repeating additive light (the caustic) adds its colour times its alpha and the quad's tint,
+// saturating at white, and only inside the clip rectangle.
+TEST(SdlOffscreen, RepeatingAdditiveLightAddsColourTimesAlphaInsideTheClip) {
+  const struct {
+    uint32_t texel;
+    Color tint;
+    uint32_t expected;  // over the clear colour (0, 0, 40)
+  } cases[] = {
+      {Image::Pack(200, 100, 50, 255), Color::White(), Image::Pack(200, 100, 90, 255)},
+      {Image::Pack(200, 100, 50, 128), Color::White(), Image::Pack(100, 50, 65, 255)},
+      {Image::Pack(200, 100, 50, 255), Color{1, 1, 1, 0.5f}, Image::Pack(100, 50, 65, 255)},
+      {Image::Pack(255, 255, 255, 255), Color{0.5f, 1, 1, 1}, Image::Pack(128, 255, 255, 255)},
+  };
+  for (const auto& c : cases) {
+    SdlOffscreen target(120, 80);
+    ASSERT_TRUE(target.ok());
+    DrawList list = Blank();
+    DrawQuad& q = list.AddQuad();
+    q.sprite = Solid(c.texel, 16, 16);
+    Rectangle(q, -500, -400, 1000, 900);
+    q.uv = {0.3f, 0.2f, 25, 20};
+    q.repeat = true;
+    q.blend = BlendMode::Additive;
+    q.color = c.tint;
+    list.items.back().clip = {10, 20, 50, 30};
+    target.Draw(list);
+    Image img = target.ReadPixels();
+    int wrong = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const bool inside = x >= 10 && x < 60 && y >= 20 && y < 50;
+        const uint32_t want = inside ? c.expected : kClear, got = img.At(x, y);
+        wrong += std::abs(Image::R(got) - Image::R(want)) > 2 || std::abs(Image::G(got) - Image::G(want)) > 2 ||
+                 std::abs(Image::B(got) - Image::B(want)) > 2;
+      }
+    EXPECT_EQ(wrong, 0) << std::hex << c.texel;
+  }
+}
+
 TEST(SdlOffscreen, ClipRectangleLimitsQuads) {
   SdlOffscreen target(100, 100);
   ASSERT_TRUE(target.ok());
@@ -177,6 +309,49 @@ TEST(SdlOffscreen, TextMakesLightPixelsInsideItsRectOnly) {
     }
   EXPECT_GT(inside, 150);
   EXPECT_EQ(outside, 0);
+}
+
+// Ever-new texts (scores, name tags with levels, sizes) keep the text cache and the open fonts
+// within their bounds, and a run still drawn each frame stays cached.
+TEST(SdlOffscreen, TextCacheStaysBoundedWhileTextsKeepChanging) {
+  SdlOffscreen target(400, 100);
+  ASSERT_TRUE(target.ok());
+  SdlText& text = target.backend()->text();
+  if (!text.available()) GTEST_SKIP() << "no fonts";
+  size_t mostBytes = 0, mostRuns = 0;
+  for (int i = 0; i < 600; ++i) {
+    DrawList list = Blank();
+    DrawText& kept = list.AddText();
+    kept.text = "Kept";
+    kept.rect = {0, 0, 200, 40};
+    DrawText& t = list.AddText();
+    t.text = "Score " + std::to_string(i * 7919);
+    t.rect = {0, 0, 400, 100};
+    t.fontSize = 60;
+    t.outline = 3;
+    target.Draw(list);
+    mostBytes = std::max(mostBytes, text.cachedBytes());
+    mostRuns = std::max(mostRuns, text.cachedRuns());
+  }
+  EXPECT_LE(mostBytes, size_t(2) << 20);
+  EXPECT_LE(mostRuns, 256u);
+  const size_t runs = text.cachedRuns();
+  DrawList again = Blank();
+  DrawText& kept = again.AddText();
+  kept.text = "Kept";
+  kept.rect = {0, 0, 200, 40};
+  target.Draw(again);
+  EXPECT_EQ(text.cachedRuns(), runs);  // found, not made anew
+  // A label at ever-new pixel sizes (a world-space tag while the camera zooms) keeps few fonts.
+  for (int px = 8; px < 120; ++px) {
+    DrawList list = Blank();
+    DrawText& t = list.AddText();
+    t.text = "Zoom";
+    t.rect = {0, 0, 400, 100};
+    t.fontSize = float(px);
+    target.Draw(list);
+  }
+  EXPECT_LE(text.openFonts(), SdlText::kMaxFonts);
 }
 
 TEST(SdlOffscreen, ChangedSpriteIsUploadedAgainAndFreedSpritesAreForgotten) {
