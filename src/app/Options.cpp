@@ -228,13 +228,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    const OptionSpec* spec = Find(name);
-    if (!spec) {
+    const OptionSpec* option = Find(name);
+    if (!option) {
       result.error = "unknown option '" + args[i] + "' (see --help)";
       return result;
     }
-    std::string expects(spec->expects);
-    if (spec->value.empty()) {
+    std::string expects(option->expects);
+    if (option->value.empty()) {
       if (inlineValue) {
         result.error = name + " takes no value";
         return result;
@@ -246,7 +246,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    if (!spec->apply(result.options, value)) {
+    if (!option->apply(result.options, value)) {
       result.error = name + " needs " + expects + ", not '" + value + "'";
       return result;
     }

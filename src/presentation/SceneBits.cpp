@@ -141,11 +141,19 @@ void FlagBesideName::OnLateUpdate() {
   Text* label = name.Get();
   UiImage* picture = flag.Get();
   if (!label || !picture) return;
-  auto* nameRect = label->gameObject()->GetComponent<RectTransform>();
-  auto* flagRect = picture->gameObject()->GetComponent<RectTransform>();
+  RectTransform* nameRect = label->rectTransform();
+  RectTransform* flagRect = picture->rectTransform();
   if (!nameRect || !flagRect) return;
   const float flagWidth = picture->gameObject()->activeSelf() ? flagRect->sizeDelta.x + gap : 0;
-  const float nameWidth = TextMetrics::Width(label->text, label->fontSize, label->bold);
+  if (label->text != measuredText_ || label->fontSize != measuredSize_ || label->bold != measuredBold_ ||
+      TextMetrics::Generation() != measuredWith_) {
+    measuredText_ = label->text;
+    measuredSize_ = label->fontSize;
+    measuredBold_ = label->bold;
+    measuredWith_ = TextMetrics::Generation();
+    nameWidth_ = TextMetrics::Width(label->text, label->fontSize, label->bold);
+  }
+  const float nameWidth = nameWidth_;
   nameRect->anchoredPosition.x = flagWidth / 2;
   flagRect->anchoredPosition.x = flagWidth / 2 - nameWidth / 2 - gap - flagRect->sizeDelta.x / 2;
 }

@@ -4,6 +4,7 @@
 // switch, the canvas that follows the screen's orientation, and the name tag's readable size.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -140,6 +141,14 @@ class FlagBesideName : public Behaviour {
   Ref<UiImage> flag;
   float gap = 0.08f;
   void OnLateUpdate() override;
+
+ private:
+  // A name rarely changes once shown: its width is measured again only when it does.
+  std::string measuredText_;
+  float measuredSize_ = -1;
+  bool measuredBold_ = false;
+  unsigned measuredWith_ = 0;
+  float nameWidth_ = 0;
 };
 
 /// Shows the same words as another label (one layout repeating the other's live values).

@@ -141,17 +141,18 @@ class GameObject : public Object {
       child->gameObject()->CollectInChildren(out, includeInactive);
   }
 
+  // Created colliders on this object, and on it and all its descendants: a move walks only
+  // the subtrees that hold one (Engine::SetColliderCount and re-parenting keep both). Kept just
+  // before the transform, whose dirty walk reads them for every object below a move.
+  int colliders_ = 0;
+  int treeColliders_ = 0;
+  int renderers_ = 0;  // renderer components: a world move must clear their cached bounds
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool constructing_ = false;
   int sceneId_ = 0;
-  // Created colliders on this object, and on it and all its descendants: a move walks only
-  // the subtrees that hold one (Engine::SetColliderCount and re-parenting keep both).
-  int colliders_ = 0;
-  int treeColliders_ = 0;
-  int renderers_ = 0;  // renderer components: a world move must clear their cached bounds
   int32_t listIndex_ = -1;
   const Template* sourceTemplate_ = nullptr;
   // FirstOfKind answers, made on first ask (most objects never need them).

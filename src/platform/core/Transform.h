@@ -84,22 +84,24 @@ class Transform {
   void DetachFromParent();
   static void AddTreeColliders(Transform* from, int delta);
 
+  // What the dirty walk after a move reads of every transform below comes first, together, so
+  // each costs one cache line.
   GameObject* owner_;
-  Vec2 localPosition_{0, 0};
-  float localRotation_ = 0;
-  Vec2 localScale_{1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  mutable Affine local_;  // TRS of the local values, while !localDirty_
-  mutable bool localDirty_ = true;
-  mutable Affine world_;
-  mutable float worldRotation_ = 0;
-  mutable Vec2 worldScale_{1, 1};
   mutable bool dirty_ = true;
+  mutable bool localDirty_ = true;
   // Renderers that keep this object's world bounds between frames (kept by the render system):
   // only those need telling when the pose changes.
   uint16_t poseWatchers_ = 0;
   uint32_t worldVersion_ = 0;
+  Vec2 localPosition_{0, 0};
+  float localRotation_ = 0;
+  Vec2 localScale_{1, 1};
+  mutable Affine local_;  // TRS of the local values, while !localDirty_
+  mutable Affine world_;
+  mutable float worldRotation_ = 0;
+  mutable Vec2 worldScale_{1, 1};
   static inline uint32_t hierarchyEpoch_ = 1;
 };
 

@@ -5,7 +5,10 @@
 
 namespace rb {
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->GetComponent<RectTransform>(); }
+// Asked every frame for each name tag's pictures: the object's kept answer spares the component walk.
+RectTransform* Graphic::rectTransform() const {
+  return static_cast<RectTransform*>(gameObject()->FirstOfKind(ComponentKind::RectTransform));
+}
 
 Color Graphic::FinalColor(float groupAlpha) const {
   Color c = color * tint_;

@@ -9,9 +9,15 @@ TextMetrics::Measure& Installed() {
   static TextMetrics::Measure measure;
   return measure;
 }
+unsigned gGeneration = 0;
 }  // namespace
 
-void TextMetrics::SetMeasure(Measure measure) { Installed() = std::move(measure); }
+void TextMetrics::SetMeasure(Measure measure) {
+  Installed() = std::move(measure);
+  ++gGeneration;
+}
+
+unsigned TextMetrics::Generation() { return gGeneration; }
 
 float TextMetrics::Width(std::string_view utf8, float pixelSize, bool bold) {
   if (auto& m = Installed()) return m(utf8, pixelSize, bold);

@@ -16,6 +16,8 @@ class TextMetrics {
   /// Call from the main thread at start-up.
   static void SetMeasure(Measure measure);
   static float Width(std::string_view utf8, float pixelSize, bool bold);
+  /// Changes whenever a measure is installed, so a width kept from before can be measured again.
+  static unsigned Generation();
   /// 0.55 em per narrow code point, 1 em for wide ones (CJK, emoji).
   static float EstimateWidth(std::string_view utf8, float pixelSize, bool bold);
 };

@@ -1,5 +1,5 @@
 // The play scene's small behaviours: the smooth counter and fill, the level label, rotation
-// pinning, the animation-event removals, random sprites and the low-end switch.
+// pinning, the animation-event removals, random sprites, the flag beside a name and the low-end switch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,9 @@
 #include "match/GameManager.h"
 #include "platform/render/Image.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 #include "platform/ui/UiImage.h"
 #include "presentation/SceneBits.h"
 #include "support/GameRun.h"
@@ -215,6 +217,46 @@ TEST_F(SceneBitsTest, RandomColorPicksEverySpriteOfItsList) {
   o->AddComponent<RandomColor>();
   run.host.Step();
   EXPECT_EQ(r->sprite.shared(), sprites[1]);
+}
+
+// The pair stays centred whatever happens to the name: a new name, a new size, or a real measure
+// installed after the tag was first laid out.
+TEST_F(SceneBitsTest, FlagBesideNameFollowsTheNamesWidth) {
+  RectTransform* tag = RectTransform::CreateObject("Tag");
+  RectTransform* nameRect = RectTransform::CreateObject("Name", &tag->transform());
+  RectTransform* flagRect = RectTransform::CreateObject("Flag", &tag->transform());
+  Text* name = nameRect->gameObject()->AddComponent<Text>();
+  UiImage* flag = flagRect->gameObject()->AddComponent<UiImage>();
+  flagRect->sizeDelta = {0.5f, 0.34f};
+  auto* beside = tag->gameObject()->AddComponent<FlagBesideName>();
+  beside->name = name;
+  beside->flag = flag;
+  name->fontSize = 0.36f;
+  const auto expectFor = [&](float nameWidth, const char* what) {
+    const float flagWidth = 0.5f + beside->gap;
+    EXPECT_FLOAT_EQ(nameRect->anchoredPosition.x, flagWidth / 2) << what;
+    EXPECT_FLOAT_EQ(flagRect->anchoredPosition.x, flagWidth / 2 - nameWidth / 2 - beside->gap - 0.25f) << what;
+  };
+  name->text = "Bob";
+  Frames(1);
+  expectFor(TextMetrics::EstimateWidth("Bob", 0.36f, false), "first name");
+  name->text = "Bartholomew";
+  Frames(1);
+  expectFor(TextMetrics::EstimateWidth("Bartholomew", 0.36f, false), "longer name");
+  name->fontSize = 0.5f;
+  name->bold = true;
+  Frames(1);
+  expectFor(TextMetrics::EstimateWidth("Bartholomew", 0.5f, true), "bigger bold name");
+  TextMetrics::SetMeasure([](std::string_view, float, bool) { return 2.0f; });
+  Frames(1);
+  expectFor(2.0f, "a measure installed later");
+  TextMetrics::SetMeasure({});
+  Frames(1);
+  expectFor(TextMetrics::EstimateWidth("Bartholomew", 0.5f, true), "back to the estimate");
+  // Without its flag shown, the name sits centred alone.
+  flag->gameObject()->SetActive(false);
+  Frames(1);
+  EXPECT_FLOAT_EQ(nameRect->anchoredPosition.x, 0);
 }
 
 TEST_F(SceneBitsTest, DisableIfLowEndHidesOnlyOnALowDevice) {
