@@ -45,10 +45,9 @@ class CueLayout : public Behaviour {
  private:
   struct Arrow {
     Indicator* indicator;
-    UiImage* image;
-    Rect box;
     Edge edge;
     bool danger;
+    bool drawn;
     float distance;
   };
   struct Tag {
