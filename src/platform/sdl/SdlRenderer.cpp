@@ -618,19 +618,40 @@ bool SdlRenderer::DrawIfChanged(const DrawList& list) {
   return true;
 }
 
+// Whether the list's first item paints every pixel of the target with an opaque picture at full
+// alpha (then nothing of the clear colour could show).
+bool SdlRenderer::CoversOpaquely(const DrawList& list, int width, int height) {
+  if (list.items.empty() || list.items.front().kind != DrawItem::Kind::Quad) return false;
+  const DrawItem& item = list.items.front();
+  const DrawQuad& q = item.quad;
+  if (HasArea(item.clip) || !q.sprite || q.sprite->image.Empty() || q.repeat || q.blend != BlendMode::Alpha ||
+      q.color.a < 1.0f || q.uv.x != 0 || q.uv.y != 0 || q.uv.w != 1 || q.uv.h != 1)
+    return false;
+  const Vec2* p = q.corners;
+  if (p[0].y != p[1].y || p[3].y != p[2].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
+  if (std::min(p[0].x, p[1].x) > 0 || std::max(p[0].x, p[1].x) < float(width) || std::min(p[0].y, p[3].y) > 0 ||
+      std::max(p[0].y, p[3].y) < float(height))
+    return false;
+  bool opaque = false;
+  TextureFor(q, 1.0f, opaque);
+  return opaque;
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
   const Color& c = list.clearColor;
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   clipSet_ = false;
+  // The software renderer's clear is a pass over every pixel; the water already paints them all.
+  const bool cleared = !(software_ && CoversOpaquely(list, outW, outH));
   if (record_) {
-    Record(Byte(c.r), Byte(c.g), Byte(c.b), outW, outH);
+    Record(Byte(c.r), Byte(c.g), Byte(c.b), outW, outH, cleared);
   } else {
     lastValid_ = false;
     batches_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
-    SDL_RenderClear(renderer_);
+    if (cleared) SDL_RenderClear(renderer_);
   }
   target_ = {0, 0, float(outW), float(outH)};
   view_ = target_;

@@ -94,6 +94,7 @@ class SdlRenderer {
     (record_->append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
   }
   void RecordText(const DrawText& text);
+  bool CoversOpaquely(const DrawList& list, int width, int height);
   bool FillSolid(const DrawQuad& quad, int blend);
   SDL_Surface* TargetSurface() const;
   static void AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h);

@@ -581,5 +581,37 @@ TEST(SdlOffscreen, UnchangedFramesAreSkippedAndSkippingNeverLeavesAStalePicture)
   }
 }
 
+// An opaque backdrop over the whole target stands in for the clear; one that leaves a strip, or
+// shows through, does not. Either way nothing of the previous frame may be left.
+TEST(SdlOffscreen, BackdropOverThePreviousFrameLeavesNothingOfIt) {
+  auto ramp = std::make_shared<Sprite>();
+  ramp->image = Image(1, 4);
+  for (int y = 0; y < 4; ++y) ramp->image.At(0, y) = Image::Pack(0, uint8_t(40 + 30 * y), uint8_t(90 + 20 * y), 255);
+  const struct {
+    const char* what;
+    float left;
+    float alpha;
+  } cases[] = {{"whole target", -300, 1}, {"a strip left at the left", 7.5f, 1}, {"translucent", -300, 0.9f}};
+  for (const auto& c : cases) {
+    SdlOffscreen used(160, 90), unused(160, 90);
+    ASSERT_TRUE(used.ok() && unused.ok());
+    DrawList before = Blank();
+    Rectangle(before.AddQuad(), 0, 0, 160, 90);
+    before.items.back().quad.color = Color::Red();
+    used.Draw(before);
+    DrawList list = Blank();
+    DrawQuad& water = list.AddQuad();
+    water.sprite = ramp;
+    Rectangle(water, c.left, -200, 600 - c.left, 500);
+    water.color.a = c.alpha;
+    used.Draw(list);
+    unused.Draw(list);
+    EXPECT_EQ(used.ReadPixels().pixels, unused.ReadPixels().pixels) << c.what;
+    if (c.left > 0) {
+      EXPECT_EQ(used.ReadPixels().At(3, 40), kClear) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rb
