@@ -43,7 +43,7 @@ struct SdlHost::Impl {
   std::unique_ptr<SdlOffscreen> offscreen;
   bool drawOffscreenFrame = false;
   // The software renderer leaves the window's picture alone on a frame that would draw the same
-  // pixels again (a still menu or pause panel): nothing is drawn and nothing presented.
+  // pixels again (a still menu or panel): nothing is drawn and nothing presented.
   bool skipUnchanged = false;
   uint64_t presented = 0;
 

@@ -26,7 +26,8 @@ class SdlRenderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  /// Clears to the list's colour and draws its items back to front. Does not present.
+  /// Clears to the list's colour (the software renderer skips that under a first item that
+  /// paints the whole target opaquely) and draws its items back to front. Does not present.
   void Draw(const DrawList& list);
   /// Draw, unless `list` would put exactly the pixels of the last DrawIfChanged on the target
   /// (then the target is left alone and false comes back: nothing needs presenting). Same
