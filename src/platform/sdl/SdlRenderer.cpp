@@ -373,18 +373,27 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
     ++cacheChanges_;
     if (tile.texture) SDL_DestroyTexture(tile.texture);
     tile = Tile{q.sprite, q.sprite->version, w, h, tint, nullptr, Image(w, h), direct != nullptr};
+    // Each texel of the picture tinted once, then a nearest-texel gather: the camera's zoom
+    // following a growing fish remakes the tile every few frames.
     const uint32_t tr = Image::R(tint), tg = Image::G(tint), tb = Image::B(tint), ta = Image::A(tint);
+    std::vector<uint32_t> tinted(img.pixels.size());
+    for (size_t i = 0; i < tinted.size(); ++i) {
+      const uint32_t p = img.pixels[i];
+      const uint32_t r = (Image::R(p) * tr + 127) / 255, g = (Image::G(p) * tg + 127) / 255,
+                     b = (Image::B(p) * tb + 127) / 255, a = (Image::A(p) * ta + 127) / 255;
+      // Direct: the target's own layout (ARGB8888 words), colour times alpha, alpha 0 so the
+      // add leaves it alone.
+      tinted[i] = direct ? ((r * a + 127) / 255) << 16 | ((g * a + 127) / 255) << 8 | ((b * a + 127) / 255)
+                         : Image::Pack(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a));
+    }
+    std::vector<int> column(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+      column[size_t(x)] = std::min(img.width - 1, int((float(x) + 0.5f) * float(img.width) / float(w)));
     for (int y = 0; y < h; ++y) {
       const int sy = std::min(img.height - 1, int((float(y) + 0.5f) * float(img.height) / float(h)));
-      for (int x = 0; x < w; ++x) {
-        const uint32_t p = img.At(std::min(img.width - 1, int((float(x) + 0.5f) * float(img.width) / float(w))), sy);
-        const uint32_t r = (Image::R(p) * tr + 127) / 255, g = (Image::G(p) * tg + 127) / 255,
-                       b = (Image::B(p) * tb + 127) / 255, a = (Image::A(p) * ta + 127) / 255;
-        // Direct: the target's own layout (ARGB8888 words), colour times alpha, alpha 0 so the
-        // add leaves it alone.
-        tile.pixels.At(x, y) = direct ? ((r * a + 127) / 255) << 16 | ((g * a + 127) / 255) << 8 | ((b * a + 127) / 255)
-                                      : Image::Pack(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a));
-      }
+      const uint32_t* in = &tinted[size_t(sy) * size_t(img.width)];
+      uint32_t* out = &tile.pixels.At(0, y);
+      for (int x = 0; x < w; ++x) out[x] = in[column[size_t(x)]];
     }
     if (!direct) {
       tile.texture = Upload(tile.pixels);
