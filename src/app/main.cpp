@@ -195,9 +195,16 @@ int RunGame(const rb::Options& o) {
   rb::SetCurrentDevice(&device);
 
   bool offscreen = !o.screenshot.empty();
-  // Screenshots stay silent: no device is opened, so they run the same on any machine.
-  std::unique_ptr<rb::AudioBackend> audio = offscreen ? nullptr : rb::CreateSdlAudioBackend();
-  if (audio) rb::SetAudioBackend(audio.get());
+  // Screenshots stay silent: no device is opened, so they run the same on any machine. In the
+  // window the device opens once the splash is on screen: nothing sounds before the menu, and
+  // starting a sound server would hold up the first pictures.
+  std::unique_ptr<rb::AudioBackend> audio;
+  bool audioOpened = false;
+  auto openAudio = [&audio, &audioOpened] {
+    audioOpened = true;
+    audio = rb::CreateSdlAudioBackend();
+    if (audio) rb::SetAudioBackend(audio.get());
+  };
 
   bool ok = false, storeOpened = false;
   rb::Recorder recorder;
@@ -248,6 +255,8 @@ int RunGame(const rb::Options& o) {
         rb::Assets::StartSounds();
         ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run([&] {
           if (std::exchange(loaded, false)) afterSceneLoad();
+          // The boot scene hands over in its first frame; the splash's first is the second.
+          if (!audioOpened && engine.clock().frameCount >= 2) openAudio();
           return true;
         });
         if (recorder.active() && !WriteRecording(recorder.Finish(engine), o.record)) ok = false;
