@@ -10,15 +10,16 @@
 namespace rb {
 
 void BuildGameArt(SpriteLibrary& library) {
-  // The fish are two thirds of the work: drawn in three parts on threads of their own beside
-  // the rest (about a quarter each), which shortens the start; the first scene waits for all of
-  // it. Every name is distinct, so the order they are added in does not matter.
+  // The fish are two thirds of the work: drawn in three parts, each on a thread of its own beside
+  // the rest, which shortens the start (the first scene waits for all of it). Every name is
+  // distinct, so the order they are added in does not matter.
   std::vector<std::future<SpriteLibrary>> fish;
   constexpr int kParts = 3;
   for (int part = 0; part < kParts; ++part) {
     fish.push_back(std::async(std::launch::async, [part] {
       SpriteLibrary own;
-      art::AddFishArt(own, art::kFishSpecies * part / kParts, art::kFishSpecies * (part + 1) / kParts, part == kParts - 1);
+      const int first = art::kFishSpecies * part / kParts, last = art::kFishSpecies * (part + 1) / kParts;
+      art::AddFishArt(own, first, last, part == kParts - 1);
       return own;
     }));
   }
