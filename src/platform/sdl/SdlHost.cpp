@@ -365,9 +365,12 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
   m.quit = false;
   while (!m.quit) {
     Uint64 start = SDL_GetPerformanceCounter();
+    const int scenesBefore = m.engine.sceneLoads();
     m.engine.Frame(m.options.frameDelta ? m.options.frameDelta() : delta);
     if (keepGoing && !keepGoing()) break;
-    if (pace) {
+    // A frame that ended in a scene load is not held back: the new scene's first frame (its
+    // start hooks and first draw, the slow part of a load) follows at once.
+    if (pace && m.engine.sceneLoads() == scenesBefore) {
       double spent = double(SDL_GetPerformanceCounter() - start) / frequency;
       if (spent < kFrameSeconds) SDL_Delay(Uint32((kFrameSeconds - spent) * 1000.0));
     }
