@@ -136,8 +136,11 @@ void Engine::OnParentChanged(GameObject& object) {
   if (!object.constructing_) RefreshActive(object, !p || p->gameObject()->activeInHierarchy_);
 }
 
-void Engine::SetColliderCount(GameObject& object, int delta) {
+void Engine::SetColliderCount(GameObject& object, int delta, Component& collider) {
   object.colliders_ += delta;
+  // With one collider (a fish body, a pickup) a move reaches it without a walk of the
+  // components; with none or several it is looked for.
+  object.soleCollider_ = object.colliders_ == 1 && delta > 0 ? &collider : nullptr;
   for (Transform* t = &object.transform_; t; t = t->parent_) t->owner_->treeColliders_ += delta;
 }
 

@@ -95,6 +95,7 @@ class Transform {
   // only those need telling when the pose changes.
   uint16_t poseWatchers_ = 0;
   uint32_t worldVersion_ = 0;
+  int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
   Vec2 localPosition_{0, 0};
   float localRotation_ = 0;
   Vec2 localScale_{1, 1};

@@ -54,7 +54,7 @@ uint64_t Collider2D::BodyUserData() const {
   return bodyData_;
 }
 
-void Collider2D::OnCreate() { Engine::Get().SetColliderCount(*gameObject(), +1); }
+void Collider2D::OnCreate() { Engine::Get().SetColliderCount(*gameObject(), +1, *this); }
 
 void Collider2D::OnEnable() {
   PhysicsSystem& ps = Engine::Get().physics();
@@ -72,7 +72,7 @@ void Collider2D::OnDisable() {
 
 void Collider2D::OnDestroy() {
   Engine& e = Engine::Get();
-  e.SetColliderCount(*gameObject(), -1);
+  e.SetColliderCount(*gameObject(), -1, *this);
   e.physics().Forget(*this);
   if (id_) e.physics().world().Remove(id_);
   id_ = {};
@@ -127,6 +127,7 @@ void PhysicsSystem::Forget(Collider2D& collider) {
 }
 
 void PhysicsSystem::OnMoved(GameObject& object) {
+  if (Component* sole = object.soleCollider()) return MarkDirty(*static_cast<Collider2D*>(sole));
   for (auto& c : object.components())
     if (auto* col = GameObject::As<Collider2D>(c.get())) MarkDirty(*col);
 }
