@@ -89,7 +89,9 @@ class alignas(64) Transform {
 
   // What the dirty walk after a move reads of every transform below fills the first cache line:
   // the flags, the first children (so the walk goes from a node straight to its children,
-  // without the detour through the vector's storage) and the owner to tell.
+  // without the detour through the vector's storage) and the owner to tell. With the parent and
+  // the rotations there too, and the matrices and scales in the second line, working out a
+  // world matrix after a move reads two lines of each transform.
   static constexpr uint8_t kKids = 4;
   mutable bool dirty_ = true;
   mutable bool localDirty_ = true;
@@ -101,16 +103,16 @@ class alignas(64) Transform {
   Transform* kids_[kKids] = {};
   GameObject* owner_;
   Transform* parent_ = nullptr;
+  float localRotation_ = 0;
+  mutable float worldRotation_ = 0;
+  mutable Affine local_;  // TRS of the local values, while !localDirty_
+  mutable Affine world_;
+  mutable Vec2 worldScale_{1, 1};
+  Vec2 localScale_{1, 1};
+  Vec2 localPosition_{0, 0};
   uint32_t worldVersion_ = 0;
   int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
   std::vector<Transform*> children_;
-  Vec2 localPosition_{0, 0};
-  float localRotation_ = 0;
-  Vec2 localScale_{1, 1};
-  mutable Affine local_;  // TRS of the local values, while !localDirty_
-  mutable Affine world_;
-  mutable float worldRotation_ = 0;
-  mutable Vec2 worldScale_{1, 1};
   static inline uint32_t hierarchyEpoch_ = 1;
 };
 
