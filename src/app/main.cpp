@@ -5,8 +5,10 @@
 #include <malloc.h>
 #endif
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Options.h"
@@ -173,11 +175,19 @@ int RunGame(const rb::Options& o) {
     return kExitStorage;
   }
   rb::Log::OpenFile(dir + "/reefbite.log");
-  std::unique_ptr<rb::SqliteStore> store = rb::SqliteStore::Open(rb::StoreFilePath(dir), &error);
-  if (!store) {
-    std::fprintf(stderr, "reefbite: %s\n", error.c_str());
-    return kExitStorage;
-  }
+  // The store opens (its checks, a wait for a lock) while SDL starts and the window opens; it is
+  // taken before anything uses it; one that cannot be opened still ends the run with its message
+  // and code before the first scene.
+  std::string storeError;
+  auto opening = std::async(std::launch::async, [path = rb::StoreFilePath(dir), &storeError] {
+    return rb::SqliteStore::Open(path, &storeError);
+  });
+  std::unique_ptr<rb::SqliteStore> store;
+  auto takeStore = [&] {
+    store = opening.get();
+    if (!store) std::fprintf(stderr, "reefbite: %s\n", storeError.c_str());
+    return store != nullptr;
+  };
 
   rb::SystemDevice device;
   device.SetTotalMemoryOverrideMB(o.memoryMB);
@@ -185,11 +195,18 @@ int RunGame(const rb::Options& o) {
   rb::SetCurrentDevice(&device);
 
   bool offscreen = !o.screenshot.empty();
-  // Screenshots stay silent: no device is opened, so they run the same on any machine.
-  std::unique_ptr<rb::AudioBackend> audio = offscreen ? nullptr : rb::CreateSdlAudioBackend();
-  if (audio) rb::SetAudioBackend(audio.get());
+  // Screenshots stay silent: no device is opened, so they run the same on any machine. In the
+  // window the device opens once the splash is on screen: nothing sounds before the menu, and
+  // starting a sound server would hold up the first pictures.
+  std::unique_ptr<rb::AudioBackend> audio;
+  bool audioOpened = false;
+  auto openAudio = [&audio, &audioOpened] {
+    audioOpened = true;
+    audio = rb::CreateSdlAudioBackend();
+    if (audio) rb::SetAudioBackend(audio.get());
+  };
 
-  bool ok = false;
+  bool ok = false, storeOpened = false;
   rb::Recorder recorder;
   {
     rb::SdlHostOptions hostOptions;
@@ -199,35 +216,51 @@ int RunGame(const rb::Options& o) {
     if (o.renderer == "software") hostOptions.renderer = rb::RendererChoice::Software;
     if (o.renderer == "gpu") hostOptions.renderer = rb::RendererChoice::Gpu;
     rb::SdlHost host(hostOptions);
-    rb::Engine& engine = host.engine();
-    engine.SetStore(store.get());
-    engine.onSceneLoaded = [&store] {
-      store->Checkpoint();
-      TrimHeap();
-    };
-    if (o.seed) engine.random().Seed(*o.seed);
-    // The game applies its stored orientation at boot, so --portrait chooses it there.
-    if (o.portrait) store->SetInt(rb::Keys::isPortrait, 1);
-    if (!o.record.empty()) {
-      rb::RecordingHeader header;
-      header.seed = o.seed.value_or(kDefaultSeed);
-      header.totalMemoryMB = device.TotalMemoryMB();
-      header.availableMemoryBytes = device.AvailableMemoryBytes();
-      header.online = device.Reachability() != rb::NetworkReachability::NotReachable;
-      header.store = rb::SnapshotStore(*store);
-      rb::PrepareEngine(engine, header);
-      recorder.Begin(engine, header);
-    }
+    // The window comes up while the sprites are still being drawn and the store opens.
+    const bool shown = offscreen || host.OpenWindow();
+    storeOpened = takeStore();
+    if (storeOpened) {
+      rb::Engine& engine = host.engine();
+      engine.SetStore(store.get());
+      // After a scene load the store is checkpointed and the heap trimmed; in the window that waits
+      // until the new scene's first frame is on screen.
+      auto afterSceneLoad = [&store] {
+        store->Checkpoint();
+        TrimHeap();
+      };
+      bool loaded = false;
+      engine.onSceneLoaded = [&] {
+        if (offscreen) afterSceneLoad();
+        else loaded = true;
+      };
+      if (o.seed) engine.random().Seed(*o.seed);
+      // The game applies its stored orientation at boot, so --portrait chooses it there.
+      if (o.portrait) store->SetInt(rb::Keys::isPortrait, 1);
+      if (!o.record.empty()) {
+        rb::RecordingHeader header;
+        header.seed = o.seed.value_or(kDefaultSeed);
+        header.totalMemoryMB = device.TotalMemoryMB();
+        header.availableMemoryBytes = device.AvailableMemoryBytes();
+        header.online = device.Reachability() != rb::NetworkReachability::NotReachable;
+        header.store = rb::SnapshotStore(*store);
+        rb::PrepareEngine(engine, header);
+        recorder.Begin(engine, header);
+      }
 
-    rb::InstallGame(engine);
-    // The window comes up while the sprites are still being drawn for the first scene.
-    if (offscreen || host.OpenWindow()) {
-      engine.LoadSceneNow(0);
-      // Synthesized during the splash, which does not wait for them; started once the sprites
-      // are done, so the two passes' scratch memory does not add up.
-      rb::Assets::StartSounds();
-      ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run();
-      if (recorder.active() && !WriteRecording(recorder.Finish(engine), o.record)) ok = false;
+      rb::InstallGame(engine);
+      if (shown) {
+        engine.LoadSceneNow(0);
+        // Synthesized during the splash, which does not wait for them; started once the sprites
+        // are done, so the two passes' scratch memory does not add up.
+        rb::Assets::StartSounds();
+        ok = offscreen ? host.RunOffscreen(o.frames, o.screenshot) : host.Run([&] {
+          if (std::exchange(loaded, false)) afterSceneLoad();
+          // The boot scene hands over in its first frame; the splash's first is the second.
+          if (!audioOpened && engine.clock().frameCount >= 2) openAudio();
+          return true;
+        });
+        if (recorder.active() && !WriteRecording(recorder.Finish(engine), o.record)) ok = false;
+      }
     }
   }
 
@@ -238,6 +271,7 @@ int RunGame(const rb::Options& o) {
   // A dependency check still running is joined here, while the log still exists.
   rb::Analytics::Shared().Shutdown();
   rb::SetCurrentDevice(nullptr);
+  if (!storeOpened) return kExitStorage;
   return ok ? 0 : kExitFailed;
 }
 

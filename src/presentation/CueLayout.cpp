@@ -127,43 +127,52 @@ bool CueLayout::OverHudOrFish(const Rect& box) const {
 }
 
 void CueLayout::LayOutArrows(const Camera& cam, Vec2 player) {
+  // Each edge draws its arrows in order (dangers first, then the nearest) while it has room and
+  // the arrow covers nothing. With thousands of fish away only the first few of each edge are
+  // ever looked at closely, so the order is drawn from a heap instead of sorting them all, and
+  // only those are pinned and measured. The rest are hidden, as a full sort would leave them.
   arrows_.clear();
   for (Indicator* ind : Indicator::Live()) {
-    if (ind->visible()) continue;
-    CharacterInfo* info = ind->info();
-    GameObject* fish = ind->fish();
-    UiImage* image = info ? info->indicatorImg.Get() : nullptr;
-    if (!image || !fish || !image->gameObject()->activeInHierarchy()) continue;
-    const Vec2 pos = fish->transform().position();
-    const Rect box = KeepOnScreen(cam, *image);
+    if (ind->visible() || !ind->away()) continue;
+    const Vec2 pos = ind->fishPosition();
     // A fish whose root is still in view is not away: its arrow would point at itself.
     const Vec2 vp = cam.WorldToViewportPoint(pos);
-    const bool inView = vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1;
-    if (inView || OverHudOrFish(box)) {
-      image->SetEnabled(false);
+    if (vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) {
+      ind->SetArrowDrawn(false);
       continue;
     }
-    arrows_.push_back({ind, image, box, EdgeOf(vp), ind->danger(), (pos - player).Length()});
+    arrows_.push_back({ind, EdgeOf(vp), ind->danger(), false, (pos - player).Length()});
   }
-  std::sort(arrows_.begin(), arrows_.end(), [](const Arrow& a, const Arrow& b) {
-    if (a.edge != b.edge) return a.edge < b.edge;
-    if (a.danger != b.danger) return a.danger;
-    return a.distance < b.distance;
-  });
-  // Down each edge in that order: an arrow is drawn while the edge has room and it does not
-  // cover one already drawn (two fish in one direction read as one arrow anyway).
+  // Grouped by edge, in edge order, each group a heap whose top comes first.
+  std::sort(arrows_.begin(), arrows_.end(), [](const Arrow& a, const Arrow& b) { return a.edge < b.edge; });
+  const auto later = [](const Arrow& a, const Arrow& b) {
+    if (a.danger != b.danger) return b.danger;
+    return a.distance > b.distance;
+  };
   placed_.clear();
-  int onEdge = 0;
-  for (size_t i = 0; i < arrows_.size(); ++i) {
-    if (i > 0 && arrows_[i].edge != arrows_[i - 1].edge) onEdge = 0;
-    bool draw = onEdge < kPerEdge;
-    for (const Rect& other : placed_)
-      if (draw && Overlap(arrows_[i].box, other)) draw = false;
-    arrows_[i].image->SetEnabled(draw);
-    if (!draw) continue;
-    ++onEdge;
-    placed_.push_back(arrows_[i].box);
+  for (auto first = arrows_.begin(); first != arrows_.end();) {
+    auto last = std::find_if(first, arrows_.end(), [&](const Arrow& a) { return a.edge != first->edge; });
+    std::make_heap(first, last, later);
+    int onEdge = 0;
+    for (auto end = last; end != first && onEdge < kPerEdge; --end) {
+      std::pop_heap(first, end, later);
+      Arrow& a = *(end - 1);
+      CharacterInfo* info = a.indicator->info();
+      UiImage* image = info ? info->indicatorImg.Get() : nullptr;
+      if (!image || !image->gameObject()->activeInHierarchy()) continue;
+      if (!a.indicator->arrowDrawn()) a.indicator->PinToEdge();
+      const Rect box = KeepOnScreen(cam, *image);
+      if (OverHudOrFish(box)) continue;
+      bool clear = true;
+      for (const Rect& other : placed_) clear = clear && !Overlap(box, other);
+      if (!clear) continue;
+      a.drawn = true;
+      ++onEdge;
+      placed_.push_back(box);
+    }
+    first = last;
   }
+  for (const Arrow& a : arrows_) a.indicator->SetArrowDrawn(a.drawn);
 }
 
 void CueLayout::LayOutTags(const Camera& cam, Vec2 player) {

@@ -37,6 +37,9 @@ class CueLayout : public Behaviour {
   static Rect ArrowScreenRect(const Camera& cam, const UiImage& arrow);
   static Rect TagScreenRect(const Camera& cam, const CharacterInfo& tag);
   static bool Overlap(const Rect& a, const Rect& b);
+  /// Where an arrow is drawn, window pixels, top-left corner: its panel's pinned place, with the
+  /// picture moved in (its offset set) so an arrow grown to stay readable keeps on screen.
+  static Rect KeepOnScreen(const Camera& cam, UiImage& arrow);
 
   void OnCreate() override;
   // After the late hooks: every indicator has pinned its arrow and tag by then.
@@ -45,10 +48,9 @@ class CueLayout : public Behaviour {
  private:
   struct Arrow {
     Indicator* indicator;
-    UiImage* image;
-    Rect box;
     Edge edge;
     bool danger;
+    bool drawn;
     float distance;
   };
   struct Tag {
@@ -60,7 +62,6 @@ class CueLayout : public Behaviour {
   void LayOutArrows(const Camera& cam, Vec2 player);
   void LayOutTags(const Camera& cam, Vec2 player);
   bool OverHudOrFish(const Rect& box) const;
-  static Rect KeepOnScreen(const Camera& cam, UiImage& arrow);
 
   // Reused every frame, so the layout allocates nothing once the arena is populated.
   std::vector<Arrow> arrows_;

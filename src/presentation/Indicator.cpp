@@ -10,6 +10,7 @@
 #include "match/GameManager.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/RectTransform.h"
@@ -32,6 +33,7 @@ void Indicator::OnStart() {
   Transform* parent = transform().parent();
   target = parent ? parent->gameObject() : nullptr;
   tagScale = gameObject()->GetComponent<TagScale>();
+  canvas_ = gameObject()->GetComponent<Canvas>();
   // Our world-space canvases always draw through the main camera: nothing to hand them.
   started = true;
   // Off screen until the body says otherwise. A body made in a timed routine is checked for
@@ -41,12 +43,34 @@ void Indicator::OnStart() {
 
 CharacterInfo* Indicator::info() const { return characterInfo.Get(); }
 
-void Indicator::OnEnable() { live_.push_back(this); }
+void Indicator::OnEnable() {
+  live_.push_back(this);
+  RestCanvas();
+}
 
 void Indicator::OnDisable() {
   live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end());
+  away_ = false;
   if (CharacterInfo* info = characterInfo.Get())
-    if (UiImage* badge = info->dangerBadge.Get()) badge->gameObject()->SetActive(false);
+    if (UiImage* badge = info->dangerBadge.Get()) {
+      badge->gameObject()->SetActive(false);
+      badgeShown_ = 0;
+    }
+  RestCanvas();
+}
+
+// The tag's canvas is laid out, culled and drawn only while it has something to draw: the labels
+// in view, or a drawn arrow away. Without a step of its own (a low device) it always has.
+void Indicator::RestCanvas() {
+  if (Canvas* c = canvas_.Get()) c->SetEnabled(!isActiveAndEnabled() || isVisible || arrowDrawn_);
+}
+
+void Indicator::SetArrowDrawn(bool drawn) {
+  if (drawn == arrowDrawn_) return;
+  arrowDrawn_ = drawn;
+  if (CharacterInfo* info = characterInfo.Get())
+    if (UiImage* arrow = info->indicatorImg.Get()) arrow->SetEnabled(drawn);
+  RestCanvas();
 }
 
 void Indicator::OnVisibleWork(bool v) {
@@ -57,6 +81,8 @@ void Indicator::OnVisibleWork(bool v) {
     if (Text* level = info->levelTxt.Get()) level->gameObject()->SetActive(v);
     if (UiImage* arrow = info->indicatorImg.Get()) arrow->gameObject()->SetActive(!v);
   }
+  if (v) away_ = false;
+  RestCanvas();
   if (EnemyStat* stat = enemyStat.Get())
     if (Animator* anim = stat->animator.Get()) anim->SetRunning(v);
   if (TagScale* readable = tagScale.Get()) readable->SetEnabled(v);
@@ -92,31 +118,46 @@ void Indicator::OnLateUpdate() {
   // Late, after the camera has followed the player this frame: the arrow sits on the edge of
   // the view that is drawn, not of last frame's.
   PlayerStat* player = GameManager::playerStats.Get();
+  away_ = false;
   if (!player) return;
   if (EnemyStat* stat = enemyStat.Get()) {
     danger_ = Cues::IsDanger(player->Level(), stat->Level());
     const Color c = Cues::For(danger_);
-    if (CharacterInfo* info = characterInfo.Get()) {
-      if (Text* t = info->levelTxt.Get()) t->color = c;
-      if (Text* t = info->nameTxt.Get()) t->color = c;
-      if (UiImage* arrow = info->indicatorImg.Get()) {
-        arrow->color = c;
-        if (const auto& shape = danger_ ? dangerArrow : preyArrow) arrow->sprite = shape;
+    const auto& shape = danger_ ? dangerArrow : preyArrow;
+    // Written again only when the cue changes: thousands of tags keep theirs most frames.
+    if (!coloured_ || c != appliedColour_ || shape.get() != appliedShape_)
+      if (CharacterInfo* info = characterInfo.Get()) {
+        if (Text* t = info->levelTxt.Get()) t->color = c;
+        if (Text* t = info->nameTxt.Get()) t->color = c;
+        if (UiImage* arrow = info->indicatorImg.Get()) {
+          arrow->color = c;
+          if (shape) arrow->sprite = shape;
+        }
+        coloured_ = true;
+        appliedColour_ = c;
+        appliedShape_ = shape.get();
       }
-    }
     ShowDanger();
   }
   if (isVisible) return;
-  PinToEdge();
+  GameObject* root = target.Get();
+  if (!root) return;
+  fishAt_ = root->transform().position();
+  away_ = true;
+  // An arrow the cue layout keeps hidden is not drawn: its panel is pinned when it is next drawn.
+  if (arrowDrawn_) PinToEdge();
 }
 
 // The jaw badge sits just left of the level's digits, whatever their width.
 void Indicator::ShowDanger() {
+  // Away, the badge stays hidden: once it is known to be, there is nothing to look up.
+  if (badgeShown_ == 0 && !(danger_ && isVisible)) return;
   CharacterInfo* info = characterInfo.Get();
   UiImage* badge = info ? info->dangerBadge.Get() : nullptr;
   if (!badge) return;
   const bool show = danger_ && isVisible;
   if (badge->gameObject()->activeSelf() != show) badge->gameObject()->SetActive(show);
+  badgeShown_ = show ? 1 : 0;
   if (!show) return;
   badge->color = Cues::Current().danger;
   Text* level = info->levelTxt.Get();
@@ -131,6 +172,7 @@ void Indicator::PinToEdge() {
   GameObject* root = target.Get();
   if (!cam || !root) return;
   const Vec2 fish = root->transform().position();
+  fishAt_ = fish;
   Vec2 vp = cam->WorldToViewportPoint(fish);
   auto pin = [](float t) { return t > 1 ? 1 - kEdgeInset : (t < 0 ? kEdgeInset : t); };
   vp = {pin(vp.x), pin(vp.y)};

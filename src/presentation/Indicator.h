@@ -12,6 +12,7 @@
 namespace rb {
 
 class Camera;
+class Canvas;
 class CharacterInfo;
 class EnemyStat;
 class TagScale;
@@ -44,6 +45,19 @@ class Indicator : public Behaviour {
   /// Indicators that are enabled now (their per-frame step runs), in no particular order.
   static const std::vector<Indicator*>& Live() { return live_; }
 
+  // For the cue layout, which decides which arrows are drawn when many fish are away.
+  /// True when this frame's step found the fish away with an arrow to point at it; then
+  /// `fishPosition` is where the step found the fish.
+  bool away() const { return away_; }
+  Vec2 fishPosition() const { return fishAt_; }
+  /// Whether the arrow is drawn. Its panel follows the edge only while it is (the step pins it);
+  /// a hidden arrow's tag has nothing to draw, so its canvas rests too. Drawn until told.
+  bool arrowDrawn() const { return arrowDrawn_; }
+  void SetArrowDrawn(bool drawn);
+  /// Brings the panel to the edge of the view toward the fish now (what the step does for a
+  /// drawn arrow): for an arrow about to be drawn.
+  void PinToEdge();
+
   void OnStart() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -51,8 +65,8 @@ class Indicator : public Behaviour {
 
  private:
   void ApplyScale();
-  void PinToEdge();
   void ShowDanger();
+  void RestCanvas();
   static inline std::vector<Indicator*> live_;
 
   Ref<Camera> MinimapCam;
@@ -65,6 +79,15 @@ class Indicator : public Behaviour {
   Ref<TagScale> tagScale;  // the readable-tag scaling, which applies on screen only
   bool started = false;
   bool danger_ = false;
+  bool away_ = false;
+  bool arrowDrawn_ = true;
+  Vec2 fishAt_{0, 0};
+  Ref<Canvas> canvas_;  // the tag's own
+  // What the step last gave the labels and the arrow, so an unchanged danger writes nothing.
+  bool coloured_ = false;
+  Color appliedColour_;
+  const Sprite* appliedShape_ = nullptr;
+  int8_t badgeShown_ = -1;  // -1: not known yet
 };
 
 /// Hides an indicator object among its own children while its own object is in view, and

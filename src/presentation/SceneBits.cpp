@@ -140,7 +140,9 @@ void OrientationPlacement::OnLateUpdate() {
 void FlagBesideName::OnLateUpdate() {
   Text* label = name.Get();
   UiImage* picture = flag.Get();
-  if (!label || !picture) return;
+  // A hidden name (its fish away) is not laid out: it is placed in the step it is shown in,
+  // before the layout pass that draws it.
+  if (!label || !picture || !label->gameObject()->activeInHierarchy()) return;
   RectTransform* nameRect = label->rectTransform();
   RectTransform* flagRect = picture->rectTransform();
   if (!nameRect || !flagRect) return;

@@ -91,7 +91,8 @@ CharacterInfo* NameTag(GameObject& fish, bool withFlag) {
   if (withFlag) {
     UiImage* flag = Picture(T(shown), "Flag", "", Anchor::Top, {0, -0.06f}, {0.5f, 0.34f});
     flag->preserveAspect = true;
-    auto* beside = tag->gameObject()->AddComponent<FlagBesideName>();
+    // On the labels' group, so it rests with them while the fish is away.
+    auto* beside = shown->gameObject()->AddComponent<FlagBesideName>();
     beside->name = name;
     beside->flag = flag;
     flag->gameObject()->SetActive(false);

@@ -2,6 +2,7 @@
 // frame and a gamepad plugged in and out all go through the host's own event path.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,43 @@ void Click(Vec2 at) {
 // replaces it; text input is on only while the field has focus; Backspace, the ten-unit cut of
 // a paste and of a long composed text, and Enter all work; Enter stores the name and closes
 // the panel.
+// The splash in the window, on real and uneven frame times: the play scene loads in the frame
+// that passes 2.6 game seconds from the splash's first frame (its waits keep to one schedule),
+// and the splash is on screen for at least that long in real time.
+TEST(WindowStartup, TheSplashShowsForItsTimeAndThePlaySceneLoadsInTheFrameThatPassesIt) {
+  WindowRun run;
+  using Wall = std::chrono::steady_clock;
+  const int64_t splashTicks = SecondsToTicks(2.6);
+  std::vector<std::string> scenes{run.engine().activeSceneName()};
+  bool splashLoaded = false;
+  int64_t splashFirstFrame = -1, loadFrame = -1, loadFrameDelta = 0;
+  Wall::time_point splashShown, playShown;
+  run.Play({[&] {
+    const Clock& clock = run.engine().clock();
+    const std::string scene = run.engine().activeSceneName();
+    if (scene != scenes.back()) scenes.push_back(scene);
+    if (scene == "Splash" && !splashLoaded) {
+      splashLoaded = true;  // loaded at the end of this frame; its first frame is the next
+    } else if (scene == "Splash" && splashFirstFrame < 0) {
+      splashFirstFrame = clock.gameTicks;
+      splashShown = Wall::now();
+    } else if (scene == "GamePlay") {
+      loadFrame = clock.gameTicks;
+      loadFrameDelta = clock.frameGameDelta;
+      playShown = Wall::now();
+      return true;
+    }
+    return false;
+  }}, 10);
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Boot", "Splash", "GamePlay"}));
+  ASSERT_GE(splashFirstFrame, 0);
+  EXPECT_GE(loadFrame - splashFirstFrame, splashTicks) << "the play scene loaded early";
+  EXPECT_LT(loadFrame - loadFrameDelta - splashFirstFrame, splashTicks)
+      << "the frame before the load had already passed 2.6 s: a step of the splash lost time";
+  // Both times are taken after a frame: less the splash's first frame, which is not counted.
+  EXPECT_GE(std::chrono::duration<double>(playShown - splashShown).count(), 2.5);
+}
+
 TEST(WindowInput, NameEntryTakesTypingBackspacePasteTheCutAndEnter) {
   WindowRun run;
   NamePanel* names = nullptr;

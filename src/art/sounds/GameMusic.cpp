@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,22 @@ void AddPad(StereoBuffer& pad) {
   }
 }
 
+// Where the echoed parts go: into the dry mix (both sides) and into one side of the echo send.
+// The send is built one side at a time, so only one loop-long send channel is ever in memory;
+// either may be left out (the second side's pass only rebuilds the send).
+struct Buses {
+  StereoBuffer* dry = nullptr;
+  std::vector<float>* send = nullptr;
+  bool sendRight = false;
+
+  void Dry(std::span<const float> mono, size_t at, float gain, float pan) const {
+    if (dry) dry->Add(mono, at, gain, pan, true);
+  }
+  void Send(std::span<const float> mono, size_t at, float gain, float pan) const {
+    if (send) MixInto(*send, mono, at, PanGain(gain, pan, sendRight), true);
+  }
+};
+
 // A soft FM pluck: the modulation dies away faster than the note, so it starts bright and mellows.
 std::vector<float> Pluck(float hz, float length) {
   Oscillator carrier(Wave::Sine), modulator(Wave::Sine);
@@ -121,7 +138,7 @@ std::vector<float> Pluck(float hz, float length) {
   });
 }
 
-void AddArpeggio(StereoBuffer& dry, StereoBuffer& send) {
+void AddArpeggio(const Buses& out) {
   const int firstPattern[8] = {0, 1, 2, 3, 4, 3, 2, 1};
   const int secondPattern[8] = {0, 2, 1, 3, 2, 4, 3, 1};
   std::map<float, std::vector<float>> plucks;
@@ -135,13 +152,13 @@ void AddArpeggio(StereoBuffer& dry, StereoBuffer& send) {
       const auto& note = Once(plucks, midi, [&] { return Pluck(NoteHz(midi), 0.7f); });
       float pan = step % 2 ? 0.35f : -0.35f;
       float accent = step % 4 == 0 ? 1.0f : 0.75f;
-      dry.Add(note, At(bar, 0.5f * float(step)), 0.2f * accent, pan, true);
-      send.Add(note, At(bar, 0.5f * float(step)), 0.12f * accent, pan, true);
+      out.Dry(note, At(bar, 0.5f * float(step)), 0.2f * accent, pan);
+      out.Send(note, At(bar, 0.5f * float(step)), 0.12f * accent, pan);
     }
   }
 }
 
-void AddMelody(StereoBuffer& dry, StereoBuffer& send) {
+void AddMelody(const Buses& out) {
   const Adsr env{0.04f, 0.3f, 0.7f, 0.25f};
   for (const MelodyNote& n : kMelody) {
     float gate = n.beats * kBeat - 0.05f;
@@ -151,8 +168,8 @@ void AddMelody(StereoBuffer& dry, StereoBuffer& send) {
       float hz = NoteHz(n.midi + vibrato);
       return (sine.Next(hz) + 0.35f * triangle.Next(hz)) * env.At(t, gate);
     });
-    dry.Add(note, At(n.bar, n.beat), 0.14f, 0.1f, true);
-    send.Add(note, At(n.bar, n.beat), 0.08f, 0.1f, true);
+    out.Dry(note, At(n.bar, n.beat), 0.14f, 0.1f);
+    out.Send(note, At(n.bar, n.beat), 0.08f, 0.1f);
   }
 }
 
@@ -207,7 +224,7 @@ void AddDrums(StereoBuffer& mix) {
 }
 
 // A few bubbles rising here and there, for the underwater feel; the same places every time.
-void AddBubbles(StereoBuffer& send, StereoBuffer& dry) {
+void AddBubbles(const Buses& out) {
   Noise place(5);
   for (int i = 0; i < 14; ++i) {
     float start = (0.5f + 0.5f * place.Next()) * float(kLoopFrames) / kRate;
@@ -220,36 +237,41 @@ void AddBubbles(StereoBuffer& send, StereoBuffer& dry) {
       return osc.Next(from * (1.0f + 2.0f * u * u)) * env * env;
     });
     size_t at = Frames(start);
-    dry.Add(bubble, at, 0.05f, pan, true);
-    send.Add(bubble, at, 0.05f, pan, true);
+    out.Dry(bubble, at, 0.05f, pan);
+    out.Send(bubble, at, 0.05f, pan);
   }
+}
+
+// Echoes a dotted eighth on the left and a quarter on the right, each repeat darker; run round
+// the loop so the echoes of the last bar land in the first.
+void Echoed(std::vector<float>& send, bool right) {
+  Echo echo(size_t(right ? kBeatFrames : kBeatFrames * 3 / 4), 0.38f, 2800);
+  // After 8 s the repeats are below -100 dB, so that much of the end settles the echo.
+  ProcessLooped(send, Frames(8.0), [&](float x, size_t) { return echo.Process(x); });
 }
 
 }  // namespace
 
 AudioBuffer BuildGameMusic() {
-  // Two loop-long buffers at most (each 13.5 MB): the pad, once its sweep has run, takes every
-  // dry part on top and becomes the mix; the echo send is added last and freed.
+  // The pad, once its sweep has run, takes every dry part on top and becomes the mix. The echo
+  // send is built, echoed and added one side at a time (the echoed parts are synthesized again
+  // for the right side), so the mix and one loop-long channel are all that is held: 20 MB
+  // rather than 27 MB.
   StereoBuffer mix(kLoopFrames);
   AddPad(mix);
-  {
-    StereoBuffer send(kLoopFrames);
-    AddArpeggio(mix, send);
-    AddMelody(mix, send);
-    AddBass(mix);
-    AddDrums(mix);
-    AddBubbles(send, mix);
-
-    // Echoes a dotted eighth on the left and a quarter on the right, each repeat darker; run
-    // round the loop so the echoes of the last bar land in the first.
-    Echo left(size_t(kBeatFrames * 3 / 4), 0.38f, 2800), right(size_t(kBeatFrames), 0.38f, 2800);
-    // After 8 s the repeats are below -100 dB, so that much of the end settles the echo.
-    ProcessLooped(send.left, Frames(8.0), [&](float x, size_t) { return left.Process(x); });
-    ProcessLooped(send.right, Frames(8.0), [&](float x, size_t) { return right.Process(x); });
-    for (size_t i = 0; i < size_t(kLoopFrames); ++i) {
-      mix.left[i] += send.left[i];
-      mix.right[i] += send.right[i];
+  for (bool right : {false, true}) {
+    std::vector<float> send(kLoopFrames, 0.0f);
+    const Buses out{right ? nullptr : &mix, &send, right};
+    AddArpeggio(out);
+    AddMelody(out);
+    if (!right) {
+      AddBass(mix);
+      AddDrums(mix);
     }
+    AddBubbles(out);
+    Echoed(send, right);
+    std::vector<float>& side = right ? mix.right : mix.left;
+    for (size_t i = 0; i < size_t(kLoopFrames); ++i) side[i] += send[i];
   }
   // Rounds off the few kick-and-pluck peaks so the normalised mix sits a little louder.
   float peak = 0;

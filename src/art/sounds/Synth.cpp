@@ -165,14 +165,12 @@ void FadeEdges(std::span<float> signal, float inSeconds, float outSeconds) {
     signal[n - 1 - i] *= 0.5f - 0.5f * std::cos(kTwoPi * 0.5f * float(i) / float(out));
 }
 
-void StereoBuffer::Add(std::span<const float> mono, size_t offset, float gain, float pan, bool wrap) {
+float PanGain(float gain, float pan, bool right) {
   float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * kTwoPi / 8.0f;
-  AddChannel(mono, offset, gain * std::cos(angle) * std::sqrt(2.0f), false, wrap);
-  AddChannel(mono, offset, gain * std::sin(angle) * std::sqrt(2.0f), true, wrap);
+  return gain * (right ? std::sin(angle) : std::cos(angle)) * std::sqrt(2.0f);
 }
 
-void StereoBuffer::AddChannel(std::span<const float> mono, size_t offset, float gain, bool toRight, bool wrap) {
-  std::vector<float>& out = toRight ? right : left;
+void MixInto(std::vector<float>& out, std::span<const float> mono, size_t offset, float gain, bool wrap) {
   size_t n = out.size();
   if (n == 0) return;
   for (size_t i = 0; i < mono.size(); ++i) {
@@ -183,6 +181,15 @@ void StereoBuffer::AddChannel(std::span<const float> mono, size_t offset, float 
     }
     out[at] += gain * mono[i];
   }
+}
+
+void StereoBuffer::Add(std::span<const float> mono, size_t offset, float gain, float pan, bool wrap) {
+  AddChannel(mono, offset, PanGain(gain, pan, false), false, wrap);
+  AddChannel(mono, offset, PanGain(gain, pan, true), true, wrap);
+}
+
+void StereoBuffer::AddChannel(std::span<const float> mono, size_t offset, float gain, bool toRight, bool wrap) {
+  MixInto(toRight ? right : left, mono, offset, gain, wrap);
 }
 
 AudioBuffer Finish(StereoBuffer& sound, std::string name, float peakDb, Ends ends) {

@@ -124,6 +124,12 @@ float SoftClip(float x);
 /// quarter of it), so a sound cut to length starts and stops at exactly zero.
 void FadeEdges(std::span<float> signal, float inSeconds, float outSeconds);
 
+/// The gain of one side of an equal-power `pan` (-1 left, 0 centre, +1 right) at `gain`.
+float PanGain(float gain, float pan, bool right);
+/// Mixes `mono` into `out` from frame `offset` with `gain`. Samples past the end are dropped, or
+/// continue at the start when `wrap` is set (a loop, so note tails of the last bar sound over the first).
+void MixInto(std::vector<float>& out, std::span<const float> mono, size_t offset, float gain, bool wrap);
+
 /// Two float channels of equal length, the working form of every sound before it is finished.
 struct StereoBuffer {
   std::vector<float> left, right;

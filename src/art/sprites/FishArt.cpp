@@ -1,5 +1,6 @@
 // The fish species, the boss and the remains of an eaten fish: cartoon fish facing +x, each
 // built from fins behind, a patterned body, fins in front, then eye, cheek and mouth.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -637,13 +638,16 @@ Image FishImage(int species) {
   return c.ToImage();
 }
 
-void AddFishArt(SpriteLibrary& library) {
-  for (int i = 0; i < kFishSpecies; ++i) {
+void AddFishArt(SpriteLibrary& library, int first, int last, bool extras) {
+  for (int i = std::max(first, 0); i < std::min(last, kFishSpecies); ++i) {
     library.Add("fish/" + std::to_string(i), FishSprite(kSpecies[i], kBodyCentre[i], true));
     library.Add("fish/" + std::to_string(i) + "/closed", FishSprite(kSpecies[i], kBodyCentre[i], false));
   }
+  if (!extras) return;
   library.Add("boss", Boss());
   library.Add("remains", Remains());
 }
+
+void AddFishArt(SpriteLibrary& library) { AddFishArt(library, 0, kFishSpecies, true); }
 
 }  // namespace rb::art

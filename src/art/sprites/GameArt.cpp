@@ -3,25 +3,34 @@
 #include <cmath>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "art/sprites/Palette.h"
 
 namespace rb {
 
 void BuildGameArt(SpriteLibrary& library) {
-  // The fish are two thirds of the work: drawn on a thread of their own beside the rest, which
-  // shortens the start. Every name is distinct, so the order they are added in does not matter.
-  auto fish = std::async(std::launch::async, [] {
-    SpriteLibrary own;
-    art::AddFishArt(own);
-    return own;
-  });
+  // The fish are two thirds of the work: drawn in three parts, each on a thread of its own beside
+  // the rest, which shortens the start (the first scene waits for all of it). Every name is
+  // distinct, so the order they are added in does not matter.
+  std::vector<std::future<SpriteLibrary>> fish;
+  constexpr int kParts = 3;
+  for (int part = 0; part < kParts; ++part) {
+    fish.push_back(std::async(std::launch::async, [part] {
+      SpriteLibrary own;
+      const int first = art::kFishSpecies * part / kParts, last = art::kFishSpecies * (part + 1) / kParts;
+      art::AddFishArt(own, first, last, part == kParts - 1);
+      return own;
+    }));
+  }
   art::AddPickupArt(library);
   art::AddFlagArt(library);
   art::AddBackgroundArt(library);
   art::AddUiArt(library);
-  SpriteLibrary fishes = fish.get();
-  for (const std::string& name : fishes.Names()) library.Add(name, std::move(*fishes.Find(name)));
+  for (auto& part : fish) {
+    SpriteLibrary fishes = part.get();
+    for (const std::string& name : fishes.Names()) library.Add(name, std::move(*fishes.Find(name)));
+  }
 }
 
 namespace art {

@@ -33,6 +33,9 @@ Image FishImage(int species);
 
 /// The parts of the set, each adding its own names to `library`.
 void AddFishArt(SpriteLibrary& library);
+/// The fish of species `first` up to (not including) `last`, open and closed; with `extras`
+/// also the boss and the remains. AddFishArt is all species with the extras.
+void AddFishArt(SpriteLibrary& library, int first, int last, bool extras);
 void AddPickupArt(SpriteLibrary& library);
 void AddFlagArt(SpriteLibrary& library);
 void AddBackgroundArt(SpriteLibrary& library);

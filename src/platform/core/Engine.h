@@ -73,6 +73,8 @@ class Engine {
   void LoadScene(int index);
   void LoadScene(std::string_view name);
   int activeSceneIndex() const { return activeScene_; }
+  /// Counts scene loads; changes whenever a scene has been loaded.
+  int sceneLoads() const { return sceneId_; }
   std::string activeSceneName() const;
   int sceneCount() const { return int(buildList_.size()); }
   /// Loads a scene now (hosts use it for the first scene).

@@ -64,6 +64,20 @@ struct GameSeconds {
   void await_resume() const noexcept {}
 };
 
+/// Game seconds counted from when the routine's own schedule says it is, rather than from the
+/// frame it is running in: while a routine runs because a game-time wait of it ended, that is
+/// the moment the wait was due (and routines it starts then inherit that moment); anywhere else
+/// it is now, as for GameSeconds. A chain of these keeps to its schedule: the step after
+/// 0.1 + 0.5 s runs in the first frame at or past 0.6 s, instead of losing the rest of a frame
+/// at every wait. Each still ends no earlier than the next frame.
+struct GameSecondsOnSchedule {
+  explicit GameSecondsOnSchedule(double s) : seconds(s) {}
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
 struct RealSeconds {
   explicit RealSeconds(double s) : seconds(s) {}
   double seconds;

@@ -1,6 +1,7 @@
 #include "platform/core/Scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -178,7 +179,13 @@ void Scheduler::RunDue() {
       }
       default: break;
     }
-    if (due) Resume(id);
+    if (due) {
+      // Routines it starts meanwhile inherit the moment: they were due then too.
+      const std::optional<int64_t> previous =
+          std::exchange(resumedWaitDue_, e.wait == WaitKind::GameTime ? std::optional(e.due) : std::nullopt);
+      Resume(id);
+      resumedWaitDue_ = previous;
+    }
   }
   order_.erase(std::remove_if(order_.begin(), order_.end(), [&](uint64_t id) { return !entries_.count(id); }),
                order_.end());
@@ -246,6 +253,11 @@ namespace Wait {
 void GameSeconds::await_suspend(Routine::Handle h) const {
   Scheduler& s = Engine::Get().scheduler();
   s.WaitTicks(h.promise().entryId, WaitKind::GameTime, Engine::Get().clock().gameTicks + SecondsToTicks(seconds));
+}
+void GameSecondsOnSchedule::await_suspend(Routine::Handle h) const {
+  Scheduler& s = Engine::Get().scheduler();
+  const int64_t from = s.resumedWaitDue().value_or(Engine::Get().clock().gameTicks);
+  s.WaitTicks(h.promise().entryId, WaitKind::GameTime, from + SecondsToTicks(seconds));
 }
 void RealSeconds::await_suspend(Routine::Handle h) const {
   Scheduler& s = Engine::Get().scheduler();

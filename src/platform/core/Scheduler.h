@@ -3,6 +3,7 @@
 // phase of the frame only (a routine also runs at once when started, up to its first wait).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,6 +49,9 @@ class Scheduler {
   int64_t gameTicks() const { return gameTicks_; }
   int64_t realTicks() const { return realTicks_; }
   uint64_t frame() const { return frame_; }
+  /// When the game-time wait that resumed the running routine was due; empty when no routine
+  /// runs for that reason (see Wait::GameSecondsOnSchedule).
+  std::optional<int64_t> resumedWaitDue() const { return resumedWaitDue_; }
   /// The id of the routine running right now, 0 outside routines.
   uint64_t current() const { return current_; }
 
@@ -83,6 +87,7 @@ class Scheduler {
   uint64_t nextId_ = 1;
   uint64_t current_ = 0;
   int64_t gameTicks_ = 0, realTicks_ = 0;
+  std::optional<int64_t> resumedWaitDue_;
   uint64_t frame_ = 0;
 };
 

@@ -62,40 +62,67 @@ void ParticleSystem::OnUpdate() {
   }
   float dt = Time::deltaTime();
   if (dt <= 0) return;
+  // A stopped system with nothing left (most fish's boost trail) has nothing to do: Play()
+  // starts its next trail afresh, so it needs no origin either.
+  if (!playing_ && particles_.empty()) return;
 
-  for (auto& p : particles_) {
+  // One pass: age and move, drop the finished (keeping the order), and measure the rest.
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  size_t kept = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
     p.age += dt;
     p.position += p.velocity * dt;
-  }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [this](const Particle& p) { return p.age >= lifetime; }),
-                   particles_.end());
-
-  Vec2 origin = transform().TransformPoint(emitOffset);
-  if (playing_ && emitting && rate > 0 && lifetime > 0) {
-    accumulator_ += rate * (quality == 1 ? 0.5f : 1.0f) * dt;
-    int count = int(accumulator_);
-    accumulator_ -= float(count);
-    Vec2 from = hasLastOrigin_ ? lastOrigin_ : origin;
-    // Births are spread over the frame along the path the object took, so a fast fish leaves
-    // an even trail instead of clumps at each frame's position.
-    for (int k = 1; k <= count; ++k) {
-      float f = float(k) / float(count);
-      Spawn(Vec2::Lerp(from, origin, f), (1.0f - f) * dt);
+    if (p.age >= lifetime) continue;
+    if (kept == 0) {
+      minX = maxX = p.position.x;
+      minY = maxY = p.position.y;
+    } else {
+      minX = std::min(minX, p.position.x);
+      maxX = std::max(maxX, p.position.x);
+      minY = std::min(minY, p.position.y);
+      maxY = std::max(maxY, p.position.y);
     }
+    particles_[kept++] = p;
   }
-  lastOrigin_ = origin;
-  hasLastOrigin_ = true;
+  particles_.resize(kept);
+
+  if (!playing_) {
+    hasLastOrigin_ = false;
+  } else {
+    Vec2 origin = transform().TransformPoint(emitOffset);
+    if (emitting && rate > 0 && lifetime > 0) {
+      accumulator_ += rate * (quality == 1 ? 0.5f : 1.0f) * dt;
+      int count = int(accumulator_);
+      accumulator_ -= float(count);
+      Vec2 from = hasLastOrigin_ ? lastOrigin_ : origin;
+      // Births are spread over the frame along the path the object took, so a fast fish leaves
+      // an even trail instead of clumps at each frame's position.
+      for (int k = 1; k <= count; ++k) {
+        float f = float(k) / float(count);
+        Spawn(Vec2::Lerp(from, origin, f), (1.0f - f) * dt);
+      }
+      // A birth past the cap drops the oldest, which the pass above may have measured.
+      if (count > 0) kept = 0;
+    }
+    lastOrigin_ = origin;
+    hasLastOrigin_ = true;
+  }
 
   if (particles_.empty()) return;
-  float half = startSize * std::max(1.0f, endSizeFactor) * 0.5f;
-  float minX = particles_[0].position.x, maxX = minX, minY = particles_[0].position.y, maxY = minY;
-  for (auto& p : particles_) {
-    minX = std::min(minX, p.position.x);
-    maxX = std::max(maxX, p.position.x);
-    minY = std::min(minY, p.position.y);
-    maxY = std::max(maxY, p.position.y);
+  for (size_t i = kept; i < particles_.size(); ++i) {
+    const Vec2 q = particles_[i].position;
+    if (i == 0) {
+      minX = maxX = q.x;
+      minY = maxY = q.y;
+    } else {
+      minX = std::min(minX, q.x);
+      maxX = std::max(maxX, q.x);
+      minY = std::min(minY, q.y);
+      maxY = std::max(maxY, q.y);
+    }
   }
+  float half = startSize * std::max(1.0f, endSizeFactor) * 0.5f;
   bounds_ = {minX - half, minY - half, maxX - minX + 2 * half, maxY - minY + 2 * half};
 }
 

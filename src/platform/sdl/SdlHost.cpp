@@ -42,6 +42,10 @@ struct SdlHost::Impl {
   std::unique_ptr<SdlRenderer> draw;
   std::unique_ptr<SdlOffscreen> offscreen;
   bool drawOffscreenFrame = false;
+  // The software renderer leaves the window's picture alone on a frame that would draw the same
+  // pixels again (a still menu or panel): nothing is drawn and nothing presented.
+  bool skipUnchanged = false;
+  uint64_t presented = 0;
 
   bool portrait = false;
   bool orientationPending = false;
@@ -146,6 +150,8 @@ struct SdlHost::Impl {
         quit = true;
         return;
       case SDL_WINDOWEVENT:
+        // Shown, exposed, resized, restored: the window may no longer hold the last picture.
+        if (draw) draw->Invalidate();
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SetFocus(true); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -212,6 +218,9 @@ struct SdlHost::Impl {
     Log::Info("window {}x{} on {} with the {} renderer{}", w, h, SDL_GetCurrentVideoDriver(), info.name,
               VsyncActive() ? ", vsync" : "");
     draw = std::make_unique<SdlRenderer>(renderer);
+    // Only where the picture is ours to keep: a GPU renderer's frame is paced by its present.
+    skipUnchanged = info.flags & SDL_RENDERER_SOFTWARE;
+    presented = 0;
     SDL_StopTextInput();  // SDL starts it with the window; only a focused text field wants it
     textInputOn = false;
     UpdateScreenSize();
@@ -309,6 +318,10 @@ SdlHost::~SdlHost() = default;
 
 Engine& SdlHost::engine() { return impl_->engine; }
 
+uint64_t SdlHost::presentedFrames() const { return impl_->presented; }
+
+SDL_Window* SdlHost::window() const { return impl_->window; }
+
 bool SdlHost::portrait() const { return impl_->portrait; }
 
 void SdlHost::SetOrientationPortrait(bool portrait) {
@@ -332,8 +345,13 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
   m.engine.pollHook = [&m] { m.Poll(); };
   m.engine.drawHook = [&m] {
     m.engine.render().BuildDrawList(m.list);
-    m.draw->Draw(m.list);
+    if (m.skipUnchanged) {
+      if (!m.draw->DrawIfChanged(m.list)) return;
+    } else {
+      m.draw->Draw(m.list);
+    }
     SDL_RenderPresent(m.renderer);
+    ++m.presented;
     m.NoteSceneShown();
   };
 
@@ -347,9 +365,12 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
   m.quit = false;
   while (!m.quit) {
     Uint64 start = SDL_GetPerformanceCounter();
+    const int scenesBefore = m.engine.sceneLoads();
     m.engine.Frame(m.options.frameDelta ? m.options.frameDelta() : delta);
     if (keepGoing && !keepGoing()) break;
-    if (pace) {
+    // A frame that ended in a scene load is not held back: the new scene's first frame (its
+    // start hooks and first draw, the slow part of a load) follows at once.
+    if (pace && m.engine.sceneLoads() == scenesBefore) {
       double spent = double(SDL_GetPerformanceCounter() - start) / frequency;
       if (spent < kFrameSeconds) SDL_Delay(Uint32((kFrameSeconds - spent) * 1000.0));
     }
@@ -366,8 +387,8 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
     }
   }
   double seconds = double(SDL_GetPerformanceCounter() - began) / frequency;
-  Log::Info("window closed after {} frames in {:.1f} s ({:.0f} fps)", m.engine.clock().frameCount, seconds,
-            seconds > 0 ? double(m.engine.clock().frameCount) / seconds : 0.0);
+  Log::Info("window closed after {} frames in {:.1f} s ({:.0f} fps), {} of them drawn", m.engine.clock().frameCount,
+            seconds, seconds > 0 ? double(m.engine.clock().frameCount) / seconds : 0.0, m.presented);
   m.engine.pollHook = nullptr;
   m.engine.drawHook = nullptr;
   m.CloseWindow();

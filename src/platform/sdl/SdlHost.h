@@ -1,11 +1,14 @@
 #pragma once
 // The real host: a window (or an offscreen surface), real time, keyboard, mouse, touch and
 // gamepad, drawing each frame's DrawList. Owns the engine of the run.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
+
+struct SDL_Window;
 
 namespace rb {
 
@@ -37,6 +40,11 @@ class SdlHost {
   SdlHost& operator=(const SdlHost&) = delete;
 
   Engine& engine();
+  /// Frames presented in the window since it opened: with the software renderer a frame whose
+  /// picture is the last one's again is not drawn and not presented.
+  uint64_t presentedFrames() const;
+  /// The open window, or null.
+  SDL_Window* window() const;
 
   /// Opens the window now (Run opens it otherwise), so it can come up while the first scene is
   /// still being made. False, with an error line, when no window could be made.

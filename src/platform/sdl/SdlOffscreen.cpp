@@ -133,6 +133,12 @@ void SdlOffscreen::Draw(const DrawList& list) {
   SDL_RenderFlush(renderer_);
 }
 
+bool SdlOffscreen::DrawIfChanged(const DrawList& list) {
+  if (!ok() || !draw_->DrawIfChanged(list)) return false;
+  SDL_RenderFlush(renderer_);
+  return true;
+}
+
 Image SdlOffscreen::ReadPixels() const {
   if (!ok()) return {};
   return FromSurface(surface_);

@@ -32,6 +32,8 @@ class SdlOffscreen {
 
   /// Clears and draws `list` (what is drawn stays until the next Draw).
   void Draw(const DrawList& list);
+  /// Draws `list` unless it would leave the same pixels as the last DrawIfChanged (false then).
+  bool DrawIfChanged(const DrawList& list);
   /// The drawn pixels as straight RGBA8.
   Image ReadPixels() const;
   /// Writes the drawn pixels as PNG; false (with an error line) when the file cannot be written.

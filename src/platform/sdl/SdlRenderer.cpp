@@ -86,6 +86,7 @@ SDL_Texture* SdlRenderer::Upload(const Image& image) {
               uint32_t(Image::B(p));
   }
   SDL_UpdateTexture(tex, nullptr, argb.data(), image.width * 4);
+  ++cacheChanges_;
   // The software renderer's linear stretch costs several times its nearest one; the mip
   // levels already keep shrunk sprites smooth there.
   SDL_SetTextureScaleMode(tex, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -100,6 +101,7 @@ SDL_Texture* SdlRenderer::TextureFor(const DrawQuad& quad, float minification, b
   // A different sprite may reuse a freed sprite's address: the weak owner tells them apart.
   auto owner = e.owner.lock();
   if (owner != quad.sprite || e.version != quad.sprite->version) {
+    ++cacheChanges_;
     for (auto& level : e.levels)
       if (level.texture) SDL_DestroyTexture(level.texture);
     e.levels.clear();
@@ -142,7 +144,9 @@ void SdlRenderer::SetClip(const Rect& clip) {
   bool want = HasArea(clip);
   if (want == clipSet_ && (!want || clip == clip_)) return;
   Flush();
-  if (want) {
+  if (record_) {
+    Record(want, clip);
+  } else if (want) {
     SDL_Rect r{int(std::floor(clip.x)), int(std::floor(clip.y)), 0, 0};
     r.w = int(std::ceil(clip.x + clip.w)) - r.x;
     r.h = int(std::ceil(clip.y + clip.h)) - r.y;
@@ -152,20 +156,28 @@ void SdlRenderer::SetClip(const Rect& clip) {
   }
   clip_ = clip;
   clipSet_ = want;
-  view_ = target_;
-  if (want) {
-    float x0 = std::max(target_.x, clip.x), y0 = std::max(target_.y, clip.y);
-    float x1 = std::min(target_.x + target_.w, clip.x + clip.w), y1 = std::min(target_.y + target_.h, clip.y + clip.h);
-    view_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-  }
+  view_ = ViewWithin(clip);
+}
+
+Rect SdlRenderer::ViewWithin(const Rect& clip) const {
+  if (!HasArea(clip)) return target_;
+  float x0 = std::max(target_.x, clip.x), y0 = std::max(target_.y, clip.y);
+  float x1 = std::min(target_.x + target_.w, clip.x + clip.w), y1 = std::min(target_.y + target_.h, clip.y + clip.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
 void SdlRenderer::Flush() {
   if (indices_.empty()) return;
-  SDL_SetTextureBlendMode(batchTexture_, SDL_BlendMode(batchBlend_));
-  SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-                     int(vertices_.size()), indices_.data(), int(indices_.size()));
-  ++batches_;
+  if (record_) {
+    Record(batchTexture_, batchBlend_, vertices_.size(), indices_.size());
+    record_->append(reinterpret_cast<const char*>(vertices_.data()), vertices_.size() * sizeof(Vertex));
+    record_->append(reinterpret_cast<const char*>(indices_.data()), indices_.size() * sizeof(int));
+  } else {
+    SDL_SetTextureBlendMode(batchTexture_, SDL_BlendMode(batchBlend_));
+    SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                       int(vertices_.size()), indices_.data(), int(indices_.size()));
+    ++batches_;
+  }
   vertices_.clear();
   indices_.clear();
 }
@@ -272,7 +284,8 @@ bool SdlRenderer::FillMagnified(const DrawQuad& q, int blend) {
   texels(texV0, spanV, ta, tb, j0, j1);
   if (int64_t(i1 - i0 + 1) * int64_t(j1 - j0 + 1) > kMaxTexels) return false;
   Flush();
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blend));
+  if (record_) Record(blend);
+  else SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blend));
   // Screen edge of texel boundary k along one axis, whole pixels so neighbours meet exactly.
   auto edge = [](float origin, float d, float t0, float span, float k, float s0, float s1) {
     float s = std::clamp((k - t0) / span, s0, s1);
@@ -288,22 +301,22 @@ bool SdlRenderer::FillMagnified(const DrawQuad& q, int blend) {
       if (xa > xb) std::swap(xa, xb);
       if (xa == xb) continue;
       uint32_t p = img.At(std::clamp(i, 0, img.width - 1), row);
-      SDL_SetRenderDrawColor(renderer_, Byte(float(Image::R(p)) / 255.0f * q.color.r),
-                             Byte(float(Image::G(p)) / 255.0f * q.color.g), Byte(float(Image::B(p)) / 255.0f * q.color.b),
-                             Byte(float(Image::A(p)) / 255.0f * q.color.a));
+      const Uint8 r = Byte(float(Image::R(p)) / 255.0f * q.color.r), g = Byte(float(Image::G(p)) / 255.0f * q.color.g),
+                  b = Byte(float(Image::B(p)) / 255.0f * q.color.b), a = Byte(float(Image::A(p)) / 255.0f * q.color.a);
       SDL_Rect rect{int(xa), int(ya), int(xb - xa), int(yb - ya)};
+      if (record_) {
+        Record(rect, r, g, b, a);
+        continue;
+      }
+      SDL_SetRenderDrawColor(renderer_, r, g, b, a);
       SDL_RenderFillRect(renderer_, &rect);
     }
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  if (!record_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   return true;
 }
 
-// The software renderer with a repeating pattern laid square on the screen (the caustic light
-// over the whole arena): one copy of the tile already at its on-screen size, with the colour
-// baked in, blitted unscaled once per visible tile. An unscaled blit clips for free and skips
-// the scaled-copy and colour-modulation paths, several times the cost per pixel.
-bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
+bool SdlRenderer::PlanTiled(const DrawQuad& q, int blend, const Rect& view, TilePlan& plan) const {
   if (!q.sprite || q.sprite->image.Empty() || q.uv.w <= 0 || q.uv.h <= 0) return false;
   const Vec2 o = q.corners[0], du = q.corners[1] - o, dv = q.corners[3] - o;
   if (du.y != 0 || dv.x != 0 || du.x <= 0 || dv.y <= 0) return false;
@@ -313,43 +326,20 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
   if (float(img.width) >= 2 * tileW || float(img.height) >= 2 * tileH || tileW < 4 || tileH < 4 || tileW > 4096 ||
       tileH > 4096)
     return false;
-  const int w = int(std::lround(tileW)), h = int(std::lround(tileH));
-  const uint32_t tint = Image::Pack(Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a));
+  plan.w = int(std::lround(tileW));
+  plan.h = int(std::lround(tileH));
+  plan.tint = Image::Pack(Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a));
   // Additive light goes straight into the target's pixels: a saturating add of premultiplied
   // colour is a fraction of the cost of SDL's general additive blit, the costliest thing in a
   // frame. Then the tile needs no texture at all.
-  SDL_Surface* direct = blend == SDL_BLENDMODE_ADD ? TargetSurface() : nullptr;
-  Tile& tile = tiles_[q.sprite.get()];
-  if (tile.owner.lock() != q.sprite || tile.version != q.sprite->version || tile.width != w || tile.height != h ||
-      tile.tint != tint || tile.direct != (direct != nullptr)) {
-    if (tile.texture) SDL_DestroyTexture(tile.texture);
-    tile = Tile{q.sprite, q.sprite->version, w, h, tint, nullptr, Image(w, h), direct != nullptr};
-    const uint32_t tr = Image::R(tint), tg = Image::G(tint), tb = Image::B(tint), ta = Image::A(tint);
-    for (int y = 0; y < h; ++y) {
-      const int sy = std::min(img.height - 1, int((float(y) + 0.5f) * float(img.height) / float(h)));
-      for (int x = 0; x < w; ++x) {
-        const uint32_t p = img.At(std::min(img.width - 1, int((float(x) + 0.5f) * float(img.width) / float(w))), sy);
-        const uint32_t r = (Image::R(p) * tr + 127) / 255, g = (Image::G(p) * tg + 127) / 255,
-                       b = (Image::B(p) * tb + 127) / 255, a = (Image::A(p) * ta + 127) / 255;
-        // Direct: the target's own layout (ARGB8888 words), colour times alpha, alpha 0 so the
-        // add leaves it alone.
-        tile.pixels.At(x, y) = direct ? ((r * a + 127) / 255) << 16 | ((g * a + 127) / 255) << 8 | ((b * a + 127) / 255)
-                                      : Image::Pack(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a));
-      }
-    }
-    if (!direct) {
-      tile.texture = Upload(tile.pixels);
-      tile.pixels = Image();
-    }
-  }
-  if (!direct && !tile.texture) return false;
-  Flush();
-  if (direct) SDL_RenderFlush(renderer_);
-  else SDL_SetTextureBlendMode(tile.texture, SDL_BlendMode(blend));
+  plan.direct = blend == SDL_BLENDMODE_ADD && TargetSurface() != nullptr;
   // What shows: the quad within the view, whole pixels.
-  const int left = int(std::floor(std::max(view_.x, o.x))), right = int(std::ceil(std::min(view_.x + view_.w, o.x + du.x)));
-  const int top = int(std::floor(std::max(view_.y, o.y))), bottom = int(std::ceil(std::min(view_.y + view_.h, o.y + dv.y)));
-  if (left >= right || top >= bottom) return true;
+  plan.left = int(std::floor(std::max(view.x, o.x)));
+  plan.right = int(std::ceil(std::min(view.x + view.w, o.x + du.x)));
+  plan.top = int(std::floor(std::max(view.y, o.y)));
+  plan.bottom = int(std::ceil(std::min(view.y + view.h, o.y + dv.y)));
+  plan.x0 = plan.y0 = 0;
+  if (plan.left >= plan.right || plan.top >= plan.bottom) return true;
   // Tile k starts where the texture coordinate is k. Tiles are laid out from the one nearest
   // the middle of the view so the rounding of the tile size drifts at most a few pixels away
   // from where the world puts the pattern.
@@ -361,11 +351,69 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
     while (start + size <= lo) start += size;
     firstStart = start;
   };
-  int x0 = 0, y0 = 0;
-  layout(o.x, q.uv.x, tileW, w, left, right, x0);
-  layout(o.y, q.uv.y, tileH, h, top, bottom, y0);
-  for (int y = y0; y < bottom; y += h)
-    for (int x = x0; x < right; x += w) {
+  layout(o.x, q.uv.x, tileW, plan.w, plan.left, plan.right, plan.x0);
+  layout(o.y, q.uv.y, tileH, plan.h, plan.top, plan.bottom, plan.y0);
+  return true;
+}
+
+// The software renderer with a repeating pattern laid square on the screen (the caustic light
+// over the whole arena): one copy of the tile already at its on-screen size, with the colour
+// baked in, blitted unscaled once per visible tile. An unscaled blit clips for free and skips
+// the scaled-copy and colour-modulation paths, several times the cost per pixel.
+bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
+  TilePlan plan;
+  if (!PlanTiled(q, blend, view_, plan)) return false;
+  const Image& img = q.sprite->image;
+  const int w = plan.w, h = plan.h;
+  const uint32_t tint = plan.tint;
+  SDL_Surface* direct = plan.direct ? TargetSurface() : nullptr;
+  Tile& tile = tiles_[q.sprite.get()];
+  if (tile.owner.lock() != q.sprite || tile.version != q.sprite->version || tile.width != w || tile.height != h ||
+      tile.tint != tint || tile.direct != (direct != nullptr)) {
+    ++cacheChanges_;
+    if (tile.texture) SDL_DestroyTexture(tile.texture);
+    tile = Tile{q.sprite, q.sprite->version, w, h, tint, nullptr, Image(w, h), direct != nullptr};
+    // Each texel of the picture tinted once, then a nearest-texel gather: the camera's zoom
+    // following a growing fish remakes the tile every few frames.
+    const uint32_t tr = Image::R(tint), tg = Image::G(tint), tb = Image::B(tint), ta = Image::A(tint);
+    std::vector<uint32_t> tinted(img.pixels.size());
+    for (size_t i = 0; i < tinted.size(); ++i) {
+      const uint32_t p = img.pixels[i];
+      const uint32_t r = (Image::R(p) * tr + 127) / 255, g = (Image::G(p) * tg + 127) / 255,
+                     b = (Image::B(p) * tb + 127) / 255, a = (Image::A(p) * ta + 127) / 255;
+      // Direct: the target's own layout (ARGB8888 words), colour times alpha, alpha 0 so the
+      // add leaves it alone.
+      tinted[i] = direct ? ((r * a + 127) / 255) << 16 | ((g * a + 127) / 255) << 8 | ((b * a + 127) / 255)
+                         : Image::Pack(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a));
+    }
+    std::vector<int> column(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x)
+      column[size_t(x)] = std::min(img.width - 1, int((float(x) + 0.5f) * float(img.width) / float(w)));
+    for (int y = 0; y < h; ++y) {
+      const int sy = std::min(img.height - 1, int((float(y) + 0.5f) * float(img.height) / float(h)));
+      const uint32_t* in = &tinted[size_t(sy) * size_t(img.width)];
+      uint32_t* out = &tile.pixels.At(0, y);
+      for (int x = 0; x < w; ++x) out[x] = in[column[size_t(x)]];
+    }
+    if (!direct) {
+      tile.texture = Upload(tile.pixels);
+      tile.pixels = Image();
+    }
+  }
+  if (!direct && !tile.texture) return false;
+  Flush();
+  if (record_) {
+    // The tile is the one cached for this sprite (unchanged while no cache changes).
+    Record(q.sprite.get(), plan.w, plan.h, plan.tint, plan.direct, plan.left, plan.right, plan.top, plan.bottom, plan.x0,
+           plan.y0, blend);
+    return true;
+  }
+  if (direct) SDL_RenderFlush(renderer_);
+  else SDL_SetTextureBlendMode(tile.texture, SDL_BlendMode(blend));
+  const int left = plan.left, right = plan.right, top = plan.top, bottom = plan.bottom;
+  if (left >= right || top >= bottom) return true;
+  for (int y = plan.y0; y < bottom; y += h)
+    for (int x = plan.x0; x < right; x += w) {
       SDL_Rect dst{std::max(x, left), std::max(y, top), 0, 0};
       dst.w = std::min(x + w, right) - dst.x;
       dst.h = std::min(y + h, bottom) - dst.y;
@@ -423,12 +471,14 @@ bool SdlRenderer::FillSolid(const DrawQuad& q, int blend) {
   const long y0 = std::lround(std::min(o.y, o.y + dv.y)), y1 = std::lround(std::max(o.y, o.y + dv.y));
   if (x1 <= x0 || y1 <= y0) return true;
   Flush();
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blend));
-  SDL_SetRenderDrawColor(renderer_, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a));
   // Cut to the target first: a fill far larger than the screen costs nothing extra then.
   const long l = std::max<long>(x0, long(std::floor(view_.x))), r = std::min<long>(x1, long(std::ceil(view_.x + view_.w)));
   const long t = std::max<long>(y0, long(std::floor(view_.y))), b = std::min<long>(y1, long(std::ceil(view_.y + view_.h)));
   if (l >= r || t >= b) return true;
+  if (record_) {
+    Record(l, t, r, b, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a), blend);
+    return true;
+  }
   // A translucent shade straight into the target's pixels: SDL's blended fill works a pixel at a
   // time, and a full-screen dim under a panel cost more than the whole match drawn under it.
   SDL_Surface* direct = blend == SDL_BLENDMODE_BLEND ? TargetSurface() : nullptr;
@@ -549,6 +599,10 @@ bool SdlRenderer::CopyRotated(const DrawQuad& q, SDL_Texture* texture, int blend
   SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
   double angle = std::atan2(double(du.y), double(du.x)) * 180.0 / 3.14159265358979323846;
   Flush();
+  if (record_) {
+    Record(texture, src, dst, angle, flip, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a), blend);
+    return true;
+  }
   SDL_SetTextureBlendMode(texture, SDL_BlendMode(blend));
   SDL_SetTextureColorMod(texture, Byte(q.color.r), Byte(q.color.g), Byte(q.color.b));
   SDL_SetTextureAlphaMod(texture, Byte(q.color.a));
@@ -558,15 +612,56 @@ bool SdlRenderer::CopyRotated(const DrawQuad& q, SDL_Texture* texture, int blend
   return true;
 }
 
+bool SdlRenderer::DrawIfChanged(const DrawList& list) {
+  // Work out what this frame would hand SDL, without drawing. SDL draws the same pixels from
+  // the same commands, and the caches the commands name (textures, tiles) are unchanged when
+  // none was made or freed since the last picture.
+  key_.clear();
+  record_ = &key_;
+  Draw(list);
+  record_ = nullptr;
+  if (lastValid_ && key_ == lastKey_ && cacheChanges_ == drawnChanges_) return false;
+  Draw(list);
+  lastKey_.swap(key_);
+  lastValid_ = true;
+  return true;
+}
+
+// Whether the list's first item paints every pixel of the target with an opaque picture at full
+// alpha (then nothing of the clear colour could show).
+bool SdlRenderer::CoversOpaquely(const DrawList& list, int width, int height) {
+  if (list.items.empty() || list.items.front().kind != DrawItem::Kind::Quad) return false;
+  const DrawItem& item = list.items.front();
+  const DrawQuad& q = item.quad;
+  if (HasArea(item.clip) || !q.sprite || q.sprite->image.Empty() || q.repeat || q.blend != BlendMode::Alpha ||
+      q.color.a < 1.0f || q.uv.x != 0 || q.uv.y != 0 || q.uv.w != 1 || q.uv.h != 1)
+    return false;
+  const Vec2* p = q.corners;
+  if (p[0].y != p[1].y || p[3].y != p[2].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
+  if (std::min(p[0].x, p[1].x) > 0 || std::max(p[0].x, p[1].x) < float(width) || std::min(p[0].y, p[3].y) > 0 ||
+      std::max(p[0].y, p[3].y) < float(height))
+    return false;
+  bool opaque = false;
+  TextureFor(q, 1.0f, opaque);
+  return opaque;
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
-  batches_ = 0;
   const Color& c = list.clearColor;
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  clipSet_ = false;
-  SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
-  SDL_RenderClear(renderer_);
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  clipSet_ = false;
+  // The software renderer's clear is a pass over every pixel; the water already paints them all.
+  const bool cleared = !(software_ && CoversOpaquely(list, outW, outH));
+  if (record_) {
+    Record(Byte(c.r), Byte(c.g), Byte(c.b), outW, outH, cleared);
+  } else {
+    lastValid_ = false;
+    batches_ = 0;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
+    if (cleared) SDL_RenderClear(renderer_);
+  }
   target_ = {0, 0, float(outW), float(outH)};
   view_ = target_;
 
@@ -574,7 +669,8 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (item.kind == DrawItem::Kind::Text) {
       Flush();
       SetClip(item.text.clip);
-      text_.Draw(item.text);
+      if (record_) RecordText(item.text);
+      else text_.Draw(item.text);
       continue;
     }
     const DrawQuad& q = item.quad;
@@ -608,15 +704,25 @@ void SdlRenderer::Draw(const DrawList& list) {
     else AddQuad(q);
   }
   Flush();
-  SDL_RenderSetClipRect(renderer_, nullptr);
   clipSet_ = false;
   batchTexture_ = nullptr;
+  if (record_) return;
+  SDL_RenderSetClipRect(renderer_, nullptr);
   if (++frames_ % 60 == 0) DropDeadSprites();
+  drawnChanges_ = cacheChanges_;
+}
+
+void SdlRenderer::RecordText(const DrawText& t) {
+  Record(t.text.size());
+  record_->append(t.text);
+  Record(t.rect, t.fontSize, t.color, t.align, t.bold, t.wrap, t.outline, t.outlineColor, t.shadowOffset, t.shadowColor,
+         t.clip);
 }
 
 void SdlRenderer::DropDeadSprites() {
   for (auto it = tiles_.begin(); it != tiles_.end();) {
     if (it->second.owner.expired()) {
+      ++cacheChanges_;
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = tiles_.erase(it);
     } else {
@@ -625,6 +731,7 @@ void SdlRenderer::DropDeadSprites() {
   }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.owner.expired()) {
+      ++cacheChanges_;
       for (auto& level : it->second.levels)
         if (level.texture) SDL_DestroyTexture(level.texture);
       it = textures_.erase(it);

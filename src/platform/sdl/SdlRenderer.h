@@ -3,6 +3,7 @@
 // SDL_RenderGeometry calls, clip rectangles, text through SdlText.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -25,8 +26,18 @@ class SdlRenderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-  /// Clears to the list's colour and draws its items back to front. Does not present.
+  /// Clears to the list's colour (the software renderer skips that under a first item that
+  /// paints the whole target opaquely) and draws its items back to front. Does not present.
   void Draw(const DrawList& list);
+  /// Draw, unless `list` would put exactly the pixels of the last DrawIfChanged on the target
+  /// (then the target is left alone and false comes back: nothing needs presenting). Same
+  /// means: the same commands, bit for bit, would go to SDL (after the rounding to whole pixels
+  /// this backend does, so a drift below a pixel draws nothing new), on a target of the same
+  /// size, with no texture or tile made or freed since.
+  bool DrawIfChanged(const DrawList& list);
+  /// The target no longer holds the last picture (window exposed, resized, drawn over): the
+  /// next DrawIfChanged draws.
+  void Invalidate() { lastValid_ = false; }
 
   /// Textures held for sprites that are still alive (each sprite counts once).
   size_t cachedSprites() const { return textures_.size(); }
@@ -55,6 +66,14 @@ class SdlRenderer {
     Image pixels;         // drawn by our own loop instead: target-layout words
     bool direct = false;  // pixels rather than texture
   };
+  /// Where the software renderer puts a tiled pattern, whole pixels.
+  struct TilePlan {
+    int w = 0, h = 0;   // one tile on screen
+    uint32_t tint = 0;  // colour baked into the tile
+    bool direct = false;
+    int left = 0, right = 0, top = 0, bottom = 0;  // what shows
+    int x0 = 0, y0 = 0;                            // first tile's corner
+  };
   struct Vertex {
     float x, y;
     uint8_t r, g, b, a;
@@ -68,7 +87,15 @@ class SdlRenderer {
                 uint8_t a);
   bool ClipToView(Vec2 (&corners)[4], float& u0, float& u1, float& v0, float& v1) const;
   bool FillMagnified(const DrawQuad& quad, int blend);
+  bool PlanTiled(const DrawQuad& quad, int blend, const Rect& view, TilePlan& plan) const;
   bool DrawTiled(const DrawQuad& quad, int blend);
+  Rect ViewWithin(const Rect& clip) const;
+  template <class... T>
+  void Record(const T&... values) {
+    (record_->append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
+  }
+  void RecordText(const DrawText& text);
+  bool CoversOpaquely(const DrawList& list, int width, int height);
   bool FillSolid(const DrawQuad& quad, int blend);
   SDL_Surface* TargetSurface() const;
   static void AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h);
@@ -98,6 +125,12 @@ class SdlRenderer {
   bool clipSet_ = false;
   Rect target_{0, 0, 0, 0};  // the whole drawing target, pixels
   Rect view_{0, 0, 0, 0};    // what can show: the target within the clip
+  // While set, Draw only writes down the commands it would give SDL (see DrawIfChanged).
+  std::string* record_ = nullptr;
+  std::string key_, lastKey_;
+  bool lastValid_ = false;
+  uint64_t cacheChanges_ = 0;  // textures and tiles made or freed
+  uint64_t drawnChanges_ = 0;  // ... as of the last drawn frame
   bool warnedTiles_ = false;
   bool software_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "../indicators/IndicatorWorld.h"
@@ -120,6 +121,113 @@ TEST(CueLayout, OverlappingTagsStackThenFade) {
     EXPECT_EQ(b.labels()->GetComponent<CanvasGroup>()->alpha, 1.0f);
     EXPECT_EQ(b.labels()->GetComponent<RectTransform>()->anchoredPosition.y, 0);
   }
+}
+
+// Runs right after the cue layout (it goes live later), so it sees what the layout saw.
+class AfterLayout : public Behaviour {
+ public:
+  std::function<void()> check;
+  void OnAfterLateUpdate() override {
+    if (check) check();
+  }
+};
+
+// The layout picks each edge's arrows from a heap and pins and measures only those it looks at.
+// Over random moves, level changes, camera jumps and a HUD widget, the arrows it draws are
+// exactly those of pinning every away fish's arrow, sorting them all and walking each edge; a
+// drawn arrow was pinned this frame, and a tag with nothing to draw has its canvas off.
+TEST(CueLayout, DrawsTheArrowsThatSortingEveryArrowWouldDraw) {
+  CueWorld w;
+  RectTransform* hud = RectTransform::CreateObject("UI");
+  hud->gameObject()->AddComponent<Canvas>()->renderMode = RenderMode::ScreenSpace;
+  RectTransform* pause = RectTransform::CreateObject("Pause", &hud->transform());
+  pause->anchorMin = pause->anchorMax = pause->pivot = {0, 1};
+  pause->sizeDelta = {160, 160};
+  w.layout->hudWidgets.push_back(pause);
+  Random r(11);
+  std::vector<Bot> bots;
+  const auto somewhere = [&] { return Vec2{r.Range(-40, 40), r.Range(-25, 25)}; };
+  for (int i = 0; i < 150; ++i) bots.push_back(w.MakeBot(somewhere(), r.Range(60, 140)));
+
+  int framesChecked = 0, drawnSeen = 0, hiddenSeen = 0;
+  auto* probe = w.engine().CreateObject("Probe")->AddComponent<AfterLayout>();
+  probe->check = [&] {
+    const Camera& cam = *w.cam;
+    const Vec2 player = w.player->transform().position();
+    std::vector<Rect> blockers;
+    if (pause->gameObject()->activeInHierarchy() && pause->laidOut()) blockers.push_back(pause->screenRect());
+    blockers.push_back(CueLayout::FishScreenRect(cam, *w.player->gameObject()));
+    for (Indicator* ind : Indicator::Live())
+      if (ind->visible()) blockers.push_back(CueLayout::FishScreenRect(cam, *ind->fish()));
+    struct Arrow {
+      Indicator* ind;
+      Rect box;
+      CueLayout::Edge edge;
+      bool danger;
+      float distance;
+    };
+    std::vector<Arrow> arrows;
+    std::vector<Indicator*> away;
+    for (Indicator* ind : Indicator::Live()) {
+      UiImage* image = ind->info()->indicatorImg.Get();
+      if (ind->visible() || !image->gameObject()->activeInHierarchy()) continue;
+      away.push_back(ind);
+      const Vec2 pos = ind->fish()->transform().position();
+      const Vec2 vp = cam.WorldToViewportPoint(pos);
+      const Vec2 before = ind->transform().position();
+      ind->PinToEdge();
+      if (ind->arrowDrawn()) {
+        EXPECT_NEAR(before.x, ind->transform().position().x, 1e-4f) << "a drawn arrow is pinned";
+        EXPECT_NEAR(before.y, ind->transform().position().y, 1e-4f) << "a drawn arrow is pinned";
+      }
+      const Rect box = CueLayout::KeepOnScreen(cam, *image);
+      if ((vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) ||
+          std::any_of(blockers.begin(), blockers.end(), [&](const Rect& b) { return CueLayout::Overlap(box, b); }))
+        continue;
+      arrows.push_back({ind, box, CueLayout::EdgeOf(vp), ind->danger(), (pos - player).Length()});
+    }
+    std::sort(arrows.begin(), arrows.end(), [](const Arrow& a, const Arrow& b) {
+      if (a.edge != b.edge) return a.edge < b.edge;
+      if (a.danger != b.danger) return a.danger;
+      return a.distance < b.distance;
+    });
+    std::vector<Indicator*> expected;
+    std::vector<Rect> placed;
+    int onEdge = 0;
+    for (size_t i = 0; i < arrows.size(); ++i) {
+      if (i > 0 && arrows[i].edge != arrows[i - 1].edge) onEdge = 0;
+      if (onEdge >= CueLayout::kPerEdge ||
+          std::any_of(placed.begin(), placed.end(), [&](const Rect& p) { return CueLayout::Overlap(arrows[i].box, p); }))
+        continue;
+      ++onEdge;
+      placed.push_back(arrows[i].box);
+      expected.push_back(arrows[i].ind);
+    }
+    for (Indicator* ind : away) {
+      const bool drawn = std::find(expected.begin(), expected.end(), ind) != expected.end();
+      EXPECT_EQ(ind->arrowDrawn(), drawn) << ind->fish()->name;
+      EXPECT_EQ(ind->info()->indicatorImg->enabled(), drawn);
+      EXPECT_EQ(ind->gameObject()->GetComponent<Canvas>()->enabled(), drawn) << "the canvas follows its arrow";
+      (drawn ? drawnSeen : hiddenSeen) += 1;
+    }
+    ++framesChecked;
+  };
+
+  for (int frame = 0; frame < 90; ++frame) {
+    for (Bot& b : bots) {
+      const float roll = r.Value();
+      if (roll < 0.02f) b.root->transform().SetPosition(somewhere());
+      else if (roll < 0.3f) b.root->transform().SetPosition(b.root->transform().position() + Vec2{r.Range(-1, 1), r.Range(-1, 1)});
+    }
+    if (frame % 17 == 5) w.player->SetLevel(r.Range(60, 140));
+    if (frame % 23 == 11) w.cam->transform().SetPosition(somewhere());  // a respawn's jump
+    if (frame == 40) pause->gameObject()->SetActive(false);
+    if (frame == 60) pause->gameObject()->SetActive(true);
+    w.Frames(1);
+  }
+  EXPECT_GE(framesChecked, 80);
+  EXPECT_GT(drawnSeen, 300);
+  EXPECT_GT(hiddenSeen, drawnSeen);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The tags of a real match: every bot away from the view has its arrow on the view's edge, every
-// bot in view its labels, and the player's own tag never turns into an arrow.
+// The tags of a real match: every bot away from the view has its drawn arrow on the view's edge
+// (an arrow the cue layout hides rests with its tag's canvas), every bot in view its labels, and
+// the player's own tag never turns into an arrow.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "match/GameManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "presentation/Indicator.h"
@@ -39,7 +41,7 @@ TEST(IndicatorInMatch, ArrowsSitOnTheEdgeAndLabelsOverBotsInView) {
   EXPECT_FALSE(player->gameObject()->GetComponentInChildren<Indicator>(true)) << "the player's tag has no arrow";
   EXPECT_FALSE(player->gameObject()->GetComponentInChildren<IndicatorOffRelay>(true)) << "nor its body a listener";
 
-  int away = 0, inView = 0;
+  int away = 0, inView = 0, hidden = 0;
   for (int sample = 0; sample < 12; ++sample) {
     run.Run(0.5);
     std::map<const Indicator*, bool> before;
@@ -72,6 +74,13 @@ TEST(IndicatorInMatch, ArrowsSitOnTheEdgeAndLabelsOverBotsInView) {
         EXPECT_TRUE(info->indicatorImg->gameObject()->activeInHierarchy());
         const Vec2 bot = cam->WorldToViewportPoint(root->transform().position());
         ASSERT_TRUE(bot.x < 0 || bot.x > 1 || bot.y < 0 || bot.y > 1) << root->name << " is away with its root in view";
+        auto* canvas = ind->gameObject()->GetComponent<Canvas>();
+        ASSERT_TRUE(canvas);
+        EXPECT_EQ(canvas->enabled(), info->indicatorImg->enabled()) << root->name << ": a tag with nothing to draw rests";
+        if (!info->indicatorImg->enabled()) {
+          ++hidden;
+          continue;
+        }
         const Vec2 vp = cam->WorldToViewportPoint(ind->transform().position());
         EXPECT_NEAR(vp.x, Pinned(bot).x, 1e-3f) << root->name;
         EXPECT_NEAR(vp.y, Pinned(bot).y, 1e-3f) << root->name;
@@ -82,7 +91,7 @@ TEST(IndicatorInMatch, ArrowsSitOnTheEdgeAndLabelsOverBotsInView) {
     ASSERT_TRUE(mine);
     EXPECT_TRUE(mine->nameTxt->gameObject()->activeInHierarchy());
   }
-  EXPECT_GT(away, 0);
+  EXPECT_GT(away, hidden);
   EXPECT_GT(inView, 0);
 }
 

@@ -100,6 +100,60 @@ TEST(EngineRoutines, TenShortWaitsEndOnTime) {
   EXPECT_EQ(count, 10) << "integer ticks: ten 0.1 s waits end exactly at 1 s";
 }
 
+// The splash's shape: one wait, then a routine started from it that waits on. Each case gives the
+// frames (ms) and the game time each step ran at, with waits on schedule and with plain waits.
+TEST(EngineRoutines, WaitsOnScheduleCountFromWhenTheLastWasDueAndPlainOnesFromTheFrame) {
+  struct Chain : Behaviour {
+    std::vector<double> waits, ran;
+    bool onSchedule = false;
+    void Note() { ran.push_back(TicksToSeconds(Engine::Get().clock().gameTicks)); }
+    Routine First() {
+      if (onSchedule) co_await Wait::GameSecondsOnSchedule(waits[0]);
+      else co_await Wait::GameSeconds(waits[0]);
+      Note();
+      StartRoutine(Rest());
+    }
+    Routine Rest() {
+      for (size_t i = 1; i < waits.size(); ++i) {
+        if (onSchedule) co_await Wait::GameSecondsOnSchedule(waits[i]);
+        else co_await Wait::GameSeconds(waits[i]);
+        Note();
+      }
+    }
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> framesMs;  // the last repeats
+    int framesBeforeStart;
+    std::vector<double> waits, onSchedule, plain;
+  };
+  const Case cases[] = {
+      {"the splash at 25 fps", {40}, 0, {0.1, 0.5, 0.5, 0.5, 1.0},
+       {0.12, 0.60, 1.12, 1.60, 2.60}, {0.12, 0.64, 1.16, 1.68, 2.68}},
+      {"a long frame passes two dues: the next step still waits for the next frame", {50, 250, 50}, 0,
+       {0.1, 0.1, 0.1}, {0.30, 0.35, 0.40}, {0.30, 0.40, 0.50}},
+      {"started between frames, the first wait counts from then", {30}, 2, {0.1, 0.1},
+       {0.18, 0.27}, {0.18, 0.30}},
+  };
+  for (const Case& c : cases) {
+    for (bool onSchedule : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (onSchedule ? ", on schedule" : ", plain"));
+      HeadlessHost host;
+      auto* chain = host.engine().CreateObject("chain")->AddComponent<Chain>();
+      chain->waits = c.waits;
+      chain->onSchedule = onSchedule;
+      size_t frame = 0;
+      auto step = [&] { host.Step(c.framesMs[std::min(frame++, c.framesMs.size() - 1)] / 1000.0); };
+      for (int i = 0; i < c.framesBeforeStart; ++i) step();
+      chain->StartRoutine(chain->First());
+      while (chain->ran.size() < c.waits.size() && frame < 1000) step();
+      const std::vector<double>& expected = onSchedule ? c.onSchedule : c.plain;
+      ASSERT_EQ(chain->ran.size(), expected.size());
+      for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(chain->ran[i], expected[i], 1e-9) << "step " << i;
+    }
+  }
+}
+
 TEST(EngineRoutines, AwaitingARoutineRunsItAsAChild) {
   Fixture f;
   f.r->StartRoutine(f.r->Parent());

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlHost.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -165,6 +166,60 @@ TEST(SdlHost, EventsReachInputAxesKeysAndPointers) {
   EXPECT_TRUE(seen[2].pointers[0].released);
   EXPECT_NEAR(seen[3].h, -0.5f, 1e-3f);  // key up: the stick alone, rescaled past the dead zone
   EXPECT_TRUE(seen[3].pointers.empty());
+}
+
+// In the window, with the software renderer: a still frame is not presented, the frame after a
+// change is, and shows the change; a window event (here, exposed) brings the next frame out.
+TEST(SdlHost, WindowPresentsOnlyFramesThatChangeAndTheChangeShows) {
+  sdlpush::ForcedHint video{"SDL_VIDEODRIVER", "dummy"};
+  SdlHostOptions o = Small();
+  o.windowWidth = 320;
+  o.windowHeight = 180;
+  o.vsync = false;
+  o.renderer = RendererChoice::Software;
+  SdlHost host(o);
+  GameObject* red = nullptr;
+  Scene(host, [&](Engine& e) {
+    red = e.CreateObject("Red");
+    red->transform().SetPosition({-5.9f, 0});  // about x = 53 of 320
+    auto* r = red->AddComponent<SpriteRenderer>();
+    r->sprite = std::make_shared<Sprite>();
+    r->sprite->image = Image(100, 100, Image::Pack(255, 0, 0, 255));
+  });
+  struct Seen {
+    uint64_t presented;
+    bool redAtFirst, redAtSecond;
+  };
+  std::vector<Seen> seen;
+  auto redAt = [&](int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(host.window());
+    if (!s || s->format->BytesPerPixel != 4) return false;
+    Uint32 p = *reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(p, s->format, &r, &g, &b);
+    return r > 200 && g < 40 && b < 40;
+  };
+  ASSERT_TRUE(host.Run([&] {
+    const int frame = int(seen.size());
+    seen.push_back({host.presentedFrames(), redAt(53, 90), redAt(89, 90)});
+    if (frame == 20) red->transform().SetPosition({-3.9f, 0});  // two units right: about x = 89
+    if (frame == 30) {
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_EXPOSED;
+      e.window.windowID = SDL_GetWindowID(host.window());
+      SDL_PushEvent(&e);
+    }
+    return frame < 40;
+  }));
+  ASSERT_EQ(seen.size(), 41u);
+  EXPECT_EQ(seen[19].presented, seen[10].presented) << "a still scene is not presented again";
+  EXPECT_TRUE(seen[19].redAtFirst && !seen[19].redAtSecond);
+  EXPECT_EQ(seen[21].presented, seen[20].presented + 1) << "the frame after the move is presented";
+  EXPECT_TRUE(!seen[21].redAtFirst && seen[21].redAtSecond) << "and shows the sprite where it went";
+  EXPECT_EQ(seen[30].presented, seen[21].presented);
+  EXPECT_EQ(seen[31].presented, seen[30].presented + 1) << "an exposed window is drawn again";
+  EXPECT_TRUE(seen[40].redAtSecond);
 }
 
 }  // namespace

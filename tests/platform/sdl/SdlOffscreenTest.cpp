@@ -496,5 +496,122 @@ TEST(SdlOffscreen, FailedPngWriteIsReportedWithItsReason) {
   }
 }
 
+// A frame left alone must look exactly like the frame drawn afresh, and every change that
+// shows must be drawn. One target skips what it judges unchanged, the other draws every frame.
+TEST(SdlOffscreen, UnchangedFramesAreSkippedAndSkippingNeverLeavesAStalePicture) {
+  struct Frame {
+    const char* what;
+    float fishX = 40.1f;      // an alpha sprite, rounded to whole pixels
+    float lightU = 0;         // the additive pattern's offset, in tiles of 32 pixels
+    float turn = 0.5f;        // a turned sprite, radians
+    float shade = 0.25f;      // a translucent solid fill
+    const char* text = "90 sec";
+    bool editFish = false;    // the fish's picture changed (version bumped)
+    bool newFish = false;     // another sprite with the same picture
+    bool invalidate = false;  // the target lost its picture
+    bool drawn = true;
+  };
+  const Frame frames[] = {
+      {"first"},
+      {"the same list again", 40.1f, 0, 0.5f, 0.25f, "90 sec", false, false, false, false},
+      {"fish moved a fifth of a pixel", 40.3f, 0, 0.5f, 0.25f, "90 sec", false, false, false, false},
+      {"fish moved onto the next pixel", 40.6f, 0, 0.5f, 0.25f, "90 sec", false, false, false, true},
+      {"light drifted a twentieth of a pixel", 40.6f, 0.0015f, 0.5f, 0.25f, "90 sec", false, false, false, false},
+      {"light drifted a whole pixel", 40.6f, 1.0f / 32 + 0.0015f, 0.5f, 0.25f, "90 sec", false, false, false, true},
+      {"turned sprite turned", 40.6f, 1.0f / 32 + 0.0015f, 0.52f, 0.25f, "90 sec", false, false, false, true},
+      {"shade darker", 40.6f, 1.0f / 32 + 0.0015f, 0.52f, 0.5f, "90 sec", false, false, false, true},
+      {"text changed", 40.6f, 1.0f / 32 + 0.0015f, 0.52f, 0.5f, "80 sec", false, false, false, true},
+      {"fish picture edited", 40.6f, 1.0f / 32 + 0.0015f, 0.52f, 0.5f, "80 sec", true, false, false, true},
+      {"fish picture unchanged", 40.6f, 1.0f / 32 + 0.0015f, 0.52f, 0.5f, "80 sec", false, false, false, false},
+      {"another fish sprite", 40.6f, 1.0f / 32 + 0.0015f, 0.52f, 0.5f, "80 sec", false, true, false, true},
+      {"target lost its picture", 40.6f, 1.0f / 32 + 0.0015f, 0.52f, 0.5f, "80 sec", false, false, true, true},
+      {"still", 40.6f, 1.0f / 32 + 0.0015f, 0.52f, 0.5f, "80 sec", false, false, false, false},
+  };
+  SdlOffscreen skipping(240, 120), fresh(240, 120);
+  ASSERT_TRUE(skipping.ok() && fresh.ok());
+  auto ramp = std::make_shared<Sprite>();
+  ramp->image = Image(1, 4);
+  for (int y = 0; y < 4; ++y) ramp->image.At(0, y) = Image::Pack(0, uint8_t(40 + 30 * y), uint8_t(90 + 20 * y), 255);
+  auto light = HalfAndHalf();
+  auto fish = Solid(Image::Pack(250, 140, 20, 200), 16, 16);
+  auto bar = HalfAndHalf();
+  for (const Frame& f : frames) {
+    if (f.editFish) {
+      fish->image.At(3, 3) = Image::Pack(0, 255, 0, 255);
+      ++fish->version;
+    }
+    if (f.newFish) fish = std::make_shared<Sprite>(*fish);
+    DrawList list = Blank();
+    DrawQuad& water = list.AddQuad();
+    water.sprite = ramp;
+    Rectangle(water, -300, -200, 840, 520);  // far larger than the target, as the arena's water is
+    DrawQuad& glow = list.AddQuad();
+    glow.sprite = light;
+    Rectangle(glow, -300, -200, 840, 520);
+    glow.uv = {f.lightU, 0, 840.0f / 32, 520.0f / 8};
+    glow.repeat = true;
+    glow.blend = BlendMode::Additive;
+    glow.color = {1, 1, 1, 0.3f};
+    DrawQuad& body = list.AddQuad();
+    body.sprite = fish;
+    Rectangle(body, f.fishX, 30.4f, 24, 24);
+    DrawQuad& turned = list.AddQuad();
+    turned.sprite = bar;
+    const Vec2 centre{170, 60}, along{std::cos(f.turn) * 30, std::sin(f.turn) * 30}, across{-along.y / 4, along.x / 4};
+    turned.corners[0] = centre - along - across;
+    turned.corners[1] = centre + along - across;
+    turned.corners[2] = centre + along + across;
+    turned.corners[3] = centre - along + across;
+    DrawQuad& dim = list.AddQuad();
+    Rectangle(dim, 0, 80, 240, 40);
+    dim.color = {0, 0, 0, f.shade};
+    DrawText& label = list.AddText();
+    label.text = f.text;
+    label.rect = {10, 85, 200, 30};
+    label.fontSize = 20;
+    label.outline = 1.5f;
+    if (f.invalidate) skipping.backend()->Invalidate();
+    EXPECT_EQ(skipping.DrawIfChanged(list), f.drawn) << f.what;
+    fresh.Draw(list);
+    Image shown = skipping.ReadPixels(), wanted = fresh.ReadPixels();
+    ASSERT_EQ(shown.pixels.size(), wanted.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i) differ += shown.pixels[i] != wanted.pixels[i];
+    EXPECT_EQ(differ, 0u) << f.what << ": the picture left on the target is not this frame's";
+  }
+}
+
+// An opaque backdrop over the whole target stands in for the clear; one that leaves a strip, or
+// shows through, does not. Either way nothing of the previous frame may be left.
+TEST(SdlOffscreen, BackdropOverThePreviousFrameLeavesNothingOfIt) {
+  auto ramp = std::make_shared<Sprite>();
+  ramp->image = Image(1, 4);
+  for (int y = 0; y < 4; ++y) ramp->image.At(0, y) = Image::Pack(0, uint8_t(40 + 30 * y), uint8_t(90 + 20 * y), 255);
+  const struct {
+    const char* what;
+    float left;
+    float alpha;
+  } cases[] = {{"whole target", -300, 1}, {"a strip left at the left", 7.5f, 1}, {"translucent", -300, 0.9f}};
+  for (const auto& c : cases) {
+    SdlOffscreen used(160, 90), unused(160, 90);
+    ASSERT_TRUE(used.ok() && unused.ok());
+    DrawList before = Blank();
+    Rectangle(before.AddQuad(), 0, 0, 160, 90);
+    before.items.back().quad.color = Color::Red();
+    used.Draw(before);
+    DrawList list = Blank();
+    DrawQuad& water = list.AddQuad();
+    water.sprite = ramp;
+    Rectangle(water, c.left, -200, 600 - c.left, 500);
+    water.color.a = c.alpha;
+    used.Draw(list);
+    unused.Draw(list);
+    EXPECT_EQ(used.ReadPixels().pixels, unused.ReadPixels().pixels) << c.what;
+    if (c.left > 0) {
+      EXPECT_EQ(used.ReadPixels().At(3, 40), kClear) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rb
