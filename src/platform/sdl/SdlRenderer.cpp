@@ -284,8 +284,12 @@ bool SdlRenderer::FillMagnified(const DrawQuad& q, int blend) {
   texels(texV0, spanV, ta, tb, j0, j1);
   if (int64_t(i1 - i0 + 1) * int64_t(j1 - j0 + 1) > kMaxTexels) return false;
   Flush();
+  WritePending();
+  // Opaque texels straight onto the target wait for what comes next: the caustic light over
+  // the water then writes fill plus light in one pass instead of adding to a filled screen.
+  SDL_Surface* defer = !record_ && !clipSet_ && blend == SDL_BLENDMODE_NONE ? TargetSurface() : nullptr;
   if (record_) Record(blend);
-  else SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blend));
+  else if (!defer) SDL_SetRenderDrawBlendMode(renderer_, SDL_BlendMode(blend));
   // Screen edge of texel boundary k along one axis, whole pixels so neighbours meet exactly.
   auto edge = [](float origin, float d, float t0, float span, float k, float s0, float s1) {
     float s = std::clamp((k - t0) / span, s0, s1);
@@ -308,11 +312,75 @@ bool SdlRenderer::FillMagnified(const DrawQuad& q, int blend) {
         Record(rect, r, g, b, a);
         continue;
       }
+      if (defer) {
+        pending_.push_back({rect, SDL_MapRGBA(defer->format, r, g, b, a)});
+        continue;
+      }
       SDL_SetRenderDrawColor(renderer_, r, g, b, a);
       SDL_RenderFillRect(renderer_, &rect);
     }
   }
-  if (!record_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  if (!record_ && !defer) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  return true;
+}
+
+void SdlRenderer::WritePending() {
+  if (pending_.empty()) return;
+  SDL_Surface* target = TargetSurface();
+  if (target) {
+    SDL_RenderFlush(renderer_);
+    const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+    for (const PendingFill& f : pending_) FillPixels(target, f.rect, f.pixel);
+    if (locked) SDL_UnlockSurface(target);
+  }
+  pending_.clear();
+}
+
+void SdlRenderer::FillPixels(SDL_Surface* target, SDL_Rect r, uint32_t pixel) {
+  // As SDL's fill: cut to the surface, every pixel the mapped colour.
+  const SDL_Rect whole{0, 0, target->w, target->h};
+  if (!SDL_IntersectRect(&r, &whole, &r)) return;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch));
+    std::fill(out + r.x, out + r.x + r.w, pixel);
+  }
+}
+
+// The pending fills cover `area` (whole pixels) entirely. Each fill drawn where the light is not,
+// and fill plus light (the same saturating add) where it is: one write per pixel, no read.
+bool SdlRenderer::FusePending(SDL_Surface* target, const SDL_Rect& area) {
+  const SDL_Rect whole{0, 0, target->w, target->h};
+  SDL_Rect shown;
+  if (!SDL_IntersectRect(&area, &whole, &shown)) return false;
+  int64_t covered = 0;
+  for (const PendingFill& f : pending_) {
+    SDL_Rect in;
+    if (SDL_IntersectRect(&f.rect, &shown, &in)) covered += int64_t(in.w) * in.h;
+  }
+  // The fills of one quad never overlap, so equal areas mean every pixel is covered.
+  if (covered != int64_t(shown.w) * shown.h) return false;
+  SDL_RenderFlush(renderer_);
+  const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
+  for (const PendingFill& f : pending_) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&f.rect, &whole, &r)) continue;
+    // The parts outside the light: above, below, left, right.
+    const int top = std::max(r.y, shown.y), bottom = std::min(r.y + r.h, shown.y + shown.h);
+    if (top >= bottom) {
+      FillPixels(target, r, f.pixel);
+      continue;
+    }
+    FillPixels(target, {r.x, r.y, r.w, top - r.y}, f.pixel);
+    FillPixels(target, {r.x, bottom, r.w, r.y + r.h - bottom}, f.pixel);
+    const int left = std::max(r.x, shown.x), right = std::min(r.x + r.w, shown.x + shown.w);
+    if (left >= right) {
+      FillPixels(target, {r.x, top, r.w, bottom - top}, f.pixel);
+      continue;
+    }
+    FillPixels(target, {r.x, top, left - r.x, bottom - top}, f.pixel);
+    FillPixels(target, {right, top, r.x + r.w - right, bottom - top}, f.pixel);
+  }
+  if (locked) SDL_UnlockSurface(target);
   return true;
 }
 
@@ -362,7 +430,10 @@ bool SdlRenderer::PlanTiled(const DrawQuad& q, int blend, const Rect& view, Tile
 // the scaled-copy and colour-modulation paths, several times the cost per pixel.
 bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
   TilePlan plan;
-  if (!PlanTiled(q, blend, view_, plan)) return false;
+  if (!PlanTiled(q, blend, view_, plan)) {
+    WritePending();
+    return false;
+  }
   const Image& img = q.sprite->image;
   const int w = plan.w, h = plan.h;
   const uint32_t tint = plan.tint;
@@ -400,6 +471,7 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
       tile.pixels = Image();
     }
   }
+  if (!direct) WritePending();
   if (!direct && !tile.texture) return false;
   Flush();
   if (record_) {
@@ -411,7 +483,16 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
   if (direct) SDL_RenderFlush(renderer_);
   else SDL_SetTextureBlendMode(tile.texture, SDL_BlendMode(blend));
   const int left = plan.left, right = plan.right, top = plan.top, bottom = plan.bottom;
-  if (left >= right || top >= bottom) return true;
+  if (left >= right || top >= bottom) {
+    WritePending();
+    return true;
+  }
+  // Over a waiting fill the light and the fill go down together.
+  bool fused = false;
+  if (direct && !pending_.empty()) {
+    fused = FusePending(direct, {left, top, right - left, bottom - top});
+    if (!fused) WritePending();
+  }
   for (int y = plan.y0; y < bottom; y += h)
     for (int x = plan.x0; x < right; x += w) {
       SDL_Rect dst{std::max(x, left), std::max(y, top), 0, 0};
@@ -419,9 +500,20 @@ bool SdlRenderer::DrawTiled(const DrawQuad& q, int blend) {
       dst.h = std::min(y + h, bottom) - dst.y;
       if (dst.w <= 0 || dst.h <= 0) continue;
       SDL_Rect src{dst.x - x, dst.y - y, dst.w, dst.h};
-      if (direct) AddPixels(direct, tile.pixels, src.x, src.y, dst.x, dst.y, dst.w, dst.h);
-      else SDL_RenderCopy(renderer_, tile.texture, &src, &dst);
+      if (fused) {
+        for (const PendingFill& f : pending_) {
+          SDL_Rect part;
+          if (!SDL_IntersectRect(&f.rect, &dst, &part)) continue;
+          AddPixels(direct, tile.pixels, src.x + part.x - dst.x, src.y + part.y - dst.y, part.x, part.y, part.w, part.h,
+                    &f.pixel);
+        }
+      } else if (direct) {
+        AddPixels(direct, tile.pixels, src.x, src.y, dst.x, dst.y, dst.w, dst.h);
+      } else {
+        SDL_RenderCopy(renderer_, tile.texture, &src, &dst);
+      }
     }
+  pending_.clear();
   return true;
 }
 
@@ -437,8 +529,10 @@ SDL_Surface* SdlRenderer::TargetSurface() const {
   return s;
 }
 
-void SdlRenderer::AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h) {
+void SdlRenderer::AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h,
+                            const uint32_t* under) {
   // `source` holds target-layout words. Only inside the target (the caller keeps to the clip).
+  // With `under`, added to that pixel instead of to what the target holds.
   if (dx < 0) { sx -= dx; w += dx; dx = 0; }
   if (dy < 0) { sy -= dy; h += dy; dy = 0; }
   w = std::min(w, target->w - dx);
@@ -449,6 +543,18 @@ void SdlRenderer::AddPixels(SDL_Surface* target, const Image& source, int sx, in
     auto* out = reinterpret_cast<uint8_t*>(target->pixels) + size_t(dy + y) * size_t(target->pitch) + size_t(dx) * 4;
     const auto* in = reinterpret_cast<const uint8_t*>(&source.pixels[size_t(sy + y) * size_t(source.width) + size_t(sx)]);
     int x = 0;
+    if (under) {
+      const auto* u = reinterpret_cast<const uint8_t*>(under);
+#ifdef __SSE2__
+      const __m128i d = _mm_set1_epi32(int(*under));
+      for (; x + 4 <= w; x += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_adds_epu8(d, a));
+      }
+#endif
+      for (int i = x * 4; i < w * 4; ++i) out[i] = uint8_t(std::min(255, u[i % 4] + in[i]));
+      continue;
+    }
 #ifdef __SSE2__
     for (; x + 4 <= w; x += 4) {
       __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x * 4));
@@ -666,6 +772,10 @@ void SdlRenderer::Draw(const DrawList& list) {
   view_ = target_;
 
   for (const DrawItem& item : list.items) {
+    // Fills still waiting go down before anything but repeating light that may go over them.
+    if (!pending_.empty() && (item.kind != DrawItem::Kind::Quad || !item.quad.repeat ||
+                              item.quad.blend != BlendMode::Additive || !item.quad.sprite))
+      WritePending();
     if (item.kind == DrawItem::Kind::Text) {
       Flush();
       SetClip(item.text.clip);
@@ -703,6 +813,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (q.repeat) AddRepeatQuad(q);
     else AddQuad(q);
   }
+  WritePending();
   Flush();
   clipSet_ = false;
   batchTexture_ = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 // Executes a DrawList on an SDL_Renderer: sprite textures cached per Sprite, quads batched into
 // SDL_RenderGeometry calls, clip rectangles, text through SdlText.
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +76,11 @@ class SdlRenderer {
     int left = 0, right = 0, top = 0, bottom = 0;  // what shows
     int x0 = 0, y0 = 0;                            // first tile's corner
   };
+  /// An opaque fill straight onto the target, not yet written (software renderer).
+  struct PendingFill {
+    SDL_Rect rect;
+    uint32_t pixel;  // the target's own word
+  };
   struct Vertex {
     float x, y;
     uint8_t r, g, b, a;
@@ -98,7 +105,11 @@ class SdlRenderer {
   bool CoversOpaquely(const DrawList& list, int width, int height);
   bool FillSolid(const DrawQuad& quad, int blend);
   SDL_Surface* TargetSurface() const;
-  static void AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h);
+  static void AddPixels(SDL_Surface* target, const Image& source, int sx, int sy, int dx, int dy, int w, int h,
+                        const uint32_t* under = nullptr);
+  static void FillPixels(SDL_Surface* target, SDL_Rect r, uint32_t pixel);
+  void WritePending();
+  bool FusePending(SDL_Surface* target, const SDL_Rect& area);
   static void BlendFill(SDL_Surface* target, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   void AddRepeatQuad(const DrawQuad& quad);
   bool CopyRotated(const DrawQuad& quad, SDL_Texture* texture, int blend);
@@ -131,6 +142,7 @@ class SdlRenderer {
   bool lastValid_ = false;
   uint64_t cacheChanges_ = 0;  // textures and tiles made or freed
   uint64_t drawnChanges_ = 0;  // ... as of the last drawn frame
+  std::vector<PendingFill> pending_;
   bool warnedTiles_ = false;
   bool software_ = false;
 };

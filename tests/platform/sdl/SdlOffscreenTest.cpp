@@ -276,6 +276,63 @@ TEST(SdlOffscreen, RepeatingAdditiveLightAddsColourTimesAlphaInsideTheClip) {
   }
 }
 
+// The caustic light over the water: the same pixels, to the bit, as when the water goes down
+// through SDL's own fill first (a clip on the water the size of the target sends it that way).
+// Cases: the light over everything; the light in a clip, the water around it; water smaller
+// than the light; a light whose texels saturate; a sprite drawn over both.
+TEST(SdlOffscreen, LightOverTheWaterMatchesTheWaterFilledFirstToTheBit) {
+  const int w = 131, h = 77;
+  auto light = std::make_shared<Sprite>();
+  light->image = Image(23, 17);
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 23; ++x)
+      light->image.At(x, y) = Image::Pack(uint8_t(40 + x * 9), uint8_t(255 - y * 5), uint8_t(x * y), uint8_t(x * 11));
+  const struct {
+    const char* name;
+    Rect water, lightQuad, lightClip;
+    Color tint;
+    bool spriteOver;
+  } cases[] = {
+      {"all over", {-900, -700, 2000, 1900}, {-300.2f, -211.7f, 700, 500}, {}, {1, 1, 1, 0.3f}, false},
+      {"light in a clip", {-900, -700, 2000, 1900}, {-300.2f, -211.7f, 700, 500}, {17, 9, 61, 40}, {1, 1, 1, 1}, false},
+      {"water smaller", {10, 5, 90, 60}, {-300.2f, -211.7f, 700, 500}, {}, {1, 1, 1, 0.5f}, false},
+      {"saturating, sprite over", {-900, -700, 2000, 1900}, {3, 2, 120, 70}, {}, {1, 1, 1, 1}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image got, want;
+    for (bool reference : {false, true}) {
+      SdlOffscreen target(w, h);
+      ASSERT_TRUE(target.ok());
+      DrawList list = Blank();
+      DrawQuad& water = list.AddQuad();
+      water.sprite = Ramp(4, 64);
+      Rectangle(water, c.water.x, c.water.y, c.water.w, c.water.h);
+      if (reference) list.items.back().clip = {0, 0, float(w), float(h)};
+      DrawQuad& q = list.AddQuad();
+      q.sprite = light;
+      Rectangle(q, c.lightQuad.x, c.lightQuad.y, c.lightQuad.w, c.lightQuad.h);
+      q.uv = {0.37f, 0.11f, c.lightQuad.w / 31.3f, c.lightQuad.h / 22.6f};
+      q.repeat = true;
+      q.blend = BlendMode::Additive;
+      q.color = c.tint;
+      list.items.back().clip = c.lightClip;
+      if (c.spriteOver) {
+        DrawQuad& fish = list.AddQuad();
+        fish.sprite = HalfAndHalf();
+        Rectangle(fish, 40, 30, 32, 8);
+      }
+      target.Draw(list);
+      (reference ? want : got) = target.ReadPixels();
+    }
+    int wrong = 0;
+    for (size_t i = 0; i < got.pixels.size(); ++i) wrong += got.pixels[i] != want.pixels[i];
+    EXPECT_EQ(wrong, 0);
+    // The light showed at all: somewhere it differs from the water alone.
+    EXPECT_NE(got.At(60, 40), Ramp(4, 64)->image.At(0, 0));
+  }
+}
+
 // A translucent shade (the dim under a panel) gives the very pixels SDL's own blended fill gives,
 // over a busy picture, cut to the clip and the target, at widths that are not whole groups of four.
 TEST(SdlOffscreen, TranslucentShadeMatchesSdlsBlendedFillToTheBit) {
