@@ -25,8 +25,9 @@ struct Affine {
   Rect Bounds(Rect r) const;
 };
 
-// Aligned to a cache line, whose first one holds all a dirty walk reads of a transform.
-class alignas(64) Transform {
+// Not aligned to a cache line on purpose: over-aligned objects cost the allocator about a
+// megabyte and a half of padding and holes in a real session, more than the walk gains.
+class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
   Transform(const Transform&) = delete;
@@ -87,7 +88,8 @@ class alignas(64) Transform {
   void KidsChanged();
   static void AddTreeColliders(Transform* from, int delta);
 
-  // What the dirty walk after a move reads of every transform below fills the first cache line:
+  // What the dirty walk after a move reads of every transform below comes first, together
+  // (64 bytes):
   // the flags, the first children (so the walk goes from a node straight to its children,
   // without the detour through the vector's storage) and the owner to tell. With the parent and
   // the rotations there too, and the matrices and scales in the second line, working out a
