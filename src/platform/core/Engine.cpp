@@ -51,6 +51,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   if (parent) {
     o->transform_.parent_ = parent;
     parent->children_.push_back(&o->transform_);
+    parent->KidsChanged();
   }
   if (buildDepth_ > 0) {
     o->constructing_ = true;
@@ -136,8 +137,12 @@ void Engine::OnParentChanged(GameObject& object) {
   if (!object.constructing_) RefreshActive(object, !p || p->gameObject()->activeInHierarchy_);
 }
 
-void Engine::SetColliderCount(GameObject& object, int delta) {
+void Engine::SetColliderCount(GameObject& object, int delta, Component& collider) {
   object.colliders_ += delta;
+  object.transform_.colliders_ = object.colliders_ > 0;
+  // With one collider (a fish body, a pickup) a move reaches it without a walk of the
+  // components; with none or several it is looked for.
+  object.soleCollider_ = object.colliders_ == 1 && delta > 0 ? &collider : nullptr;
   for (Transform* t = &object.transform_; t; t = t->parent_) t->owner_->treeColliders_ += delta;
 }
 
@@ -391,8 +396,9 @@ void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
 }
 
 void Engine::Compact(std::vector<Component*>& list, int32_t Component::*slot) {
-  size_t w = 0;
-  for (size_t r = 0; r < list.size(); ++r) {
+  // Entries before the first hole keep their slots: only those after it are touched.
+  size_t w = size_t(std::find(list.begin(), list.end(), nullptr) - list.begin());
+  for (size_t r = w; r < list.size(); ++r) {
     if (!list[r]) continue;
     list[w] = list[r];
     list[w]->*slot = int32_t(w);

@@ -122,8 +122,8 @@ class Engine {
   /// renderers or colliders keep that pose.
   void OnWorldPoseChanged(GameObject& object);
   void OnParentChanged(GameObject& object);
-  /// A collider on `object` was created (+1) or destroyed (-1).
-  void SetColliderCount(GameObject& object, int delta);
+  /// `collider` on `object` was created (+1) or destroyed (-1).
+  void SetColliderCount(GameObject& object, int delta, Component& collider);
 
  private:
   void RefreshActive(GameObject& object, bool parentActive);

@@ -118,6 +118,9 @@ class GameObject : public Object {
   bool survivesLoad() const { return sceneId_ < 0; }
   /// Colliders on this object, and on its whole subtree (those whose OnCreate ran).
   int colliderCount() const { return colliders_; }
+  /// The collider counted above while it is the only one (none when the count is not 1 or the
+  /// one left is not known).
+  Component* soleCollider() const { return soleCollider_; }
   int treeColliderCount() const { return treeColliders_; }
   /// Renderer components on this object (live or not yet removed).
   int rendererCount() const { return renderers_; }
@@ -148,6 +151,7 @@ class GameObject : public Object {
   int treeColliders_ = 0;
   int renderers_ = 0;  // renderer components: a world move must clear their cached bounds
   Transform transform_;
+  Component* soleCollider_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;

@@ -109,7 +109,29 @@ void Scheduler::WaitTicks(uint64_t id, WaitKind kind, int64_t due) {
   if (it == entries_.end()) return;
   it->second.wait = kind;
   it->second.due = due;
+  it->second.onSchedule = false;
   it->second.queuedFrame = frame_;
+}
+
+void Scheduler::WaitOnSchedule(uint64_t id, int64_t gameDue) {
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  WaitTicks(id, WaitKind::GameTime, gameDue);
+  it->second.onSchedule = true;
+  if (std::find(onSchedule_.begin(), onSchedule_.end(), id) == onSchedule_.end()) onSchedule_.push_back(id);
+}
+
+std::optional<int64_t> Scheduler::NextScheduledDue() {
+  std::optional<int64_t> next;
+  std::erase_if(onSchedule_, [&](uint64_t id) {
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return true;
+    const Entry& e = it->second;
+    if (e.wait != WaitKind::GameTime || !e.onSchedule || e.cancelled) return true;  // waiting again re-adds it
+    if (!next || e.due < *next) next = e.due;
+    return false;
+  });
+  return next;
 }
 
 void Scheduler::WaitFrame(uint64_t id) { WaitTicks(id, WaitKind::NextFrame, 0); }
@@ -257,7 +279,7 @@ void GameSeconds::await_suspend(Routine::Handle h) const {
 void GameSecondsOnSchedule::await_suspend(Routine::Handle h) const {
   Scheduler& s = Engine::Get().scheduler();
   const int64_t from = s.resumedWaitDue().value_or(Engine::Get().clock().gameTicks);
-  s.WaitTicks(h.promise().entryId, WaitKind::GameTime, from + SecondsToTicks(seconds));
+  s.WaitOnSchedule(h.promise().entryId, from + SecondsToTicks(seconds));
 }
 void RealSeconds::await_suspend(Routine::Handle h) const {
   Scheduler& s = Engine::Get().scheduler();

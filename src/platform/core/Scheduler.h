@@ -29,6 +29,7 @@ class Scheduler {
 
   // Called by the awaitables.
   void WaitTicks(uint64_t id, WaitKind kind, int64_t due);
+  void WaitOnSchedule(uint64_t id, int64_t gameDue);  // a game-time wait that keeps a schedule
   void WaitFrame(uint64_t id);
   void WaitCondition(uint64_t id, std::function<bool()> condition);
   bool WaitChild(uint64_t parentId, Routine child);  // false: the child ended at once
@@ -49,6 +50,10 @@ class Scheduler {
   int64_t gameTicks() const { return gameTicks_; }
   int64_t realTicks() const { return realTicks_; }
   uint64_t frame() const { return frame_; }
+  /// The earliest game time at which a wait on schedule (Wait::GameSecondsOnSchedule) ends;
+  /// empty when none is pending. A host that sleeps between frames wakes for it, so the frame
+  /// that ends the wait starts when it is due rather than up to a frame later.
+  std::optional<int64_t> NextScheduledDue();
   /// When the game-time wait that resumed the running routine was due; empty when no routine
   /// runs for that reason (see Wait::GameSecondsOnSchedule).
   std::optional<int64_t> resumedWaitDue() const { return resumedWaitDue_; }
@@ -62,6 +67,7 @@ class Scheduler {
     Routine::Handle handle;
     WaitKind wait = WaitKind::None;
     int64_t due = 0;
+    bool onSchedule = false;
     uint64_t queuedFrame = 0;
     std::function<bool()> condition;
     uint64_t parent = 0, child = 0;
@@ -84,6 +90,7 @@ class Scheduler {
   std::vector<uint64_t> order_;  // start order, for a deterministic walk
   std::unordered_map<uint64_t, std::vector<uint64_t>> byOwner_;
   std::vector<DelayedCall> calls_;
+  std::vector<uint64_t> onSchedule_;  // routines that waited on schedule; stale ids are pruned
   uint64_t nextId_ = 1;
   uint64_t current_ = 0;
   int64_t gameTicks_ = 0, realTicks_ = 0;

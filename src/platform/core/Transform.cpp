@@ -41,11 +41,23 @@ void Transform::MarkWorldDirty() {
   // Whatever keeps this transform's world pose (renderers' bounds, colliders' poses in the
   // physics world) read it while it was clean, so the change from clean to dirty is the moment
   // to tell them, in this one walk; a transform already dirty has told them.
-  if (poseWatchers_ > 0 || owner_->colliders_ > 0)
+  if (poseWatchers_ > 0 || colliders_)
     if (Engine* e = Engine::Current()) e->OnWorldPoseChanged(*owner_);
   // Children sit apart on the heap: ask for them all before visiting, so the misses overlap.
+  if (kidCount_ <= kKids) {
+    const uint8_t n = kidCount_;
+    for (uint8_t i = 0; i < n; ++i) __builtin_prefetch(kids_[i]);
+    for (uint8_t i = 0; i < n; ++i) kids_[i]->MarkWorldDirty();
+    return;
+  }
   for (Transform* c : children_) __builtin_prefetch(c);
   for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+void Transform::KidsChanged() {
+  const size_t n = children_.size();
+  kidCount_ = uint8_t(n <= kKids ? n : kKids + 1);
+  for (size_t i = 0; i < kKids; ++i) kids_[i] = i < n ? children_[i] : nullptr;
 }
 
 void Transform::SetLocalPosition(Vec2 p) {
@@ -126,6 +138,7 @@ void Transform::DetachFromParent() {
   AddTreeColliders(parent_, -owner_->treeColliders_);
   auto& v = parent_->children_;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  parent_->KidsChanged();
   parent_ = nullptr;
 }
 
@@ -144,6 +157,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(this);
+    newParent->KidsChanged();
     AddTreeColliders(newParent, owner_->treeColliders_);
   }
   if (worldPositionStays) {
@@ -176,6 +190,7 @@ void Transform::SetSiblingIndex(int index) {
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   index = std::clamp(index, 0, int(v.size()));
   v.insert(v.begin() + index, this);
+  parent_->KidsChanged();
 }
 
 Transform* Transform::Find(const std::string& name) const {

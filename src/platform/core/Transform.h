@@ -25,7 +25,8 @@ struct Affine {
   Rect Bounds(Rect r) const;
 };
 
-class Transform {
+// Aligned to a cache line, whose first one holds all a dirty walk reads of a transform.
+class alignas(64) Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
   Transform(const Transform&) = delete;
@@ -82,26 +83,36 @@ class Transform {
   friend class RenderSystem;
   void MarkWorldDirty();
   void DetachFromParent();
+  /// Brings the copy of the first children (kids_) in step with children_.
+  void KidsChanged();
   static void AddTreeColliders(Transform* from, int delta);
 
-  // What the dirty walk after a move reads of every transform below comes first, together, so
-  // each costs one cache line.
-  GameObject* owner_;
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  // What the dirty walk after a move reads of every transform below fills the first cache line:
+  // the flags, the first children (so the walk goes from a node straight to its children,
+  // without the detour through the vector's storage) and the owner to tell. With the parent and
+  // the rotations there too, and the matrices and scales in the second line, working out a
+  // world matrix after a move reads two lines of each transform.
+  static constexpr uint8_t kKids = 4;
   mutable bool dirty_ = true;
   mutable bool localDirty_ = true;
   // Renderers that keep this object's world bounds between frames (kept by the render system):
   // only those need telling when the pose changes.
   uint16_t poseWatchers_ = 0;
-  uint32_t worldVersion_ = 0;
-  Vec2 localPosition_{0, 0};
+  bool colliders_ = false;  // the object has created colliders (kept by the engine)
+  uint8_t kidCount_ = 0;    // children_.size() while at most kKids, else kKids + 1
+  Transform* kids_[kKids] = {};
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
   float localRotation_ = 0;
-  Vec2 localScale_{1, 1};
+  mutable float worldRotation_ = 0;
   mutable Affine local_;  // TRS of the local values, while !localDirty_
   mutable Affine world_;
-  mutable float worldRotation_ = 0;
   mutable Vec2 worldScale_{1, 1};
+  Vec2 localScale_{1, 1};
+  Vec2 localPosition_{0, 0};
+  uint32_t worldVersion_ = 0;
+  int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
+  std::vector<Transform*> children_;
   static inline uint32_t hierarchyEpoch_ = 1;
 };
 

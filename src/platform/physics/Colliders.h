@@ -24,6 +24,7 @@ class Rigidbody2D : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   friend class PhysicsSystem;
@@ -44,6 +45,8 @@ class Collider2D : public Component {
 
   /// The first body on this object or its ancestors (kept until the tree or its bodies change).
   Rigidbody2D* attachedRigidbody() const;
+  /// What the physics world keeps of the body: its object's packed handle, or 0.
+  uint64_t BodyUserData() const;
   ColliderId id() const { return id_; }
 
   void OnCreate() override;
@@ -57,11 +60,15 @@ class Collider2D : public Component {
  private:
   friend class PhysicsSystem;
   ColliderId id_;
-  bool dirty_ = false;
+  int32_t dirtySlot_ = -1;  // place in the physics system's list of colliders to sync
   // The body found last, for the epoch it was found in; a destroyed one reads as none.
   mutable Ref<Rigidbody2D> body_;
   mutable uint32_t bodyEpoch_ = 0;
   mutable bool hadBody_ = false;
+  // The body's packed object handle for the epoch in `bodyDataEpoch_`: every sync of a moved
+  // collider needs it, and a body's destruction moves the epoch on.
+  mutable uint32_t bodyDataEpoch_ = 0;
+  mutable uint64_t bodyData_ = 0;
 };
 template <>
 inline constexpr uint32_t kComponentKind<Collider2D> = ComponentKind::Collider;

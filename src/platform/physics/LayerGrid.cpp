@@ -11,10 +11,12 @@ void LayerGrid::Reset(float cellSize, size_t expectedEntries) {
   invCell_ = 1.0f / cellSize;
   links_.clear();
   infos_.clear();
+  heads_.clear();  // nothing for Resize to relink
   freeEntry_ = kNone;
   oversizeHead_ = kNone;
   liveEntries_ = 0;
   tableEntries_ = 0;
+  churn_ = 0;
   uint32_t bits = 2 * kMinBits;
   while ((size_t{1} << bits) < expectedEntries * kBucketsPerEntry && bits < 30) ++bits;
   Resize(bits - bits / 2, bits / 2);
@@ -25,11 +27,24 @@ void LayerGrid::Resize(uint32_t wBits, uint32_t hBits) {
   hBits_ = hBits;
   wMask_ = (1u << wBits) - 1;
   hMask_ = (1u << hBits) - 1;
-  heads_.assign(size_t{1} << (wBits + hBits), kNone);
-  // Relink every table entry; handles (entry indices) stay valid.
-  for (uint32_t i = 0; i < links_.size(); ++i) {
-    if (links_[i].tagged == kNone || infos_[i].oversize) continue;
-    LinkEntry(i);
+  // Relink every table entry, walking the old chains in table order and appending each entry
+  // to its new chain: the order a query meets entries follows from the order they had, never
+  // from where they sit in the pool (which Compact changes). Handles stay valid.
+  std::vector<uint32_t> old(size_t{1} << (wBits + hBits), kNone);
+  old.swap(heads_);
+  std::vector<uint32_t>& tails = remap_;  // Compact's scratch is free here
+  tails.assign(heads_.size(), kNone);
+  for (uint32_t head : old) {
+    for (uint32_t e = head; e != kNone;) {
+      const uint32_t next = links_[e].next;
+      const uint32_t b = BucketOf(links_[e].cx, links_[e].cy);
+      links_[e].next = kNone;
+      infos_[e].prev = tails[b];
+      if (tails[b] != kNone) links_[tails[b]].next = e;
+      else heads_[b] = e;
+      tails[b] = e;
+      e = next;
+    }
   }
 }
 
@@ -46,6 +61,7 @@ uint32_t LayerGrid::NewEntry() {
     infos_.emplace_back();
   }
   ++liveEntries_;
+  ++churn_;
   return e;
 }
 

@@ -47,6 +47,15 @@ class LayerGrid {
 
   bool Empty() const { return liveEntries_ == 0; }
 
+  /// Entries listed since the grid was last reset or compacted.
+  size_t Churn() const { return churn_; }
+  size_t LiveEntries() const { return liveEntries_; }
+  /// Lays the entries out again in bucket order, so the entries of neighbouring cells sit
+  /// together in memory; queries visit exactly what and in the order they did before. Handles
+  /// change: `moved(collider, handle)` is called with each listed collider's new one.
+  template <class Moved>
+  void Compact(Moved&& moved);
+
   /// Hints the memory a later `Query(box)` of a small box will read; changes nothing. Call it
   /// with `entries` false (bucket heads) well before the query, then with `entries` true
   /// (the first entry of each bucket, read through the heads) nearer to it.
@@ -122,7 +131,47 @@ class LayerGrid {
   uint32_t oversizeHead_ = kNone;
   size_t liveEntries_ = 0;   // every entry, oversize ones included
   size_t tableEntries_ = 0;  // entries in the bucket table
+  size_t churn_ = 0;         // entries made since the last Reset or Compact
+  // Compact's scratch (old entry -> new entry) and the spare pool it fills, kept so that a
+  // compaction allocates nothing once they have grown.
+  std::vector<uint32_t> remap_;
+  std::vector<Link> linksScratch_;
+  std::vector<Info> infosScratch_;
 };
+
+template <class Moved>
+void LayerGrid::Compact(Moved&& moved) {
+  // New places in the order a walk of the table meets the entries: bucket by bucket, each
+  // chain front to back, then the oversize list. Chains keep their order.
+  remap_.assign(links_.size(), kNone);
+  uint32_t n = 0;
+  for (uint32_t head : heads_)
+    for (uint32_t e = head; e != kNone; e = links_[e].next) remap_[e] = n++;
+  for (uint32_t e = oversizeHead_; e != kNone; e = links_[e].next) remap_[e] = n++;
+  auto map = [this](uint32_t e) { return e == kNone ? kNone : remap_[e]; };
+  std::vector<Link>& links = linksScratch_;
+  std::vector<Info>& infos = infosScratch_;
+  links.resize(n);
+  infos.resize(n);
+  for (uint32_t e = 0; e < links_.size(); ++e) {
+    const uint32_t to = remap_[e];
+    if (to == kNone) continue;
+    links[to] = links_[e];
+    links[to].next = map(links_[e].next);
+    infos[to] = {map(infos_[e].prev), map(infos_[e].nextOwn), infos_[e].oversize};
+  }
+  for (uint32_t& head : heads_) head = map(head);
+  oversizeHead_ = map(oversizeHead_);
+  links_.swap(links);
+  infos_.swap(infos);
+  freeEntry_ = kNone;
+  churn_ = 0;
+  // A collider's handle is its entry in its lowest cell (Insert lists that one last), or its
+  // one oversize entry.
+  constexpr uint32_t kLowest = kLowestColumn | kLowestRow;
+  for (uint32_t e = 0; e < n; ++e)
+    if (infos_[e].oversize || (links_[e].tagged & kLowest) == kLowest) moved(links_[e].tagged & ~kLowest, e);
+}
 
 template <class Visit>
 void LayerGrid::Query(const Aabb& box, Visit&& visit) const {

@@ -28,6 +28,8 @@ void Rigidbody2D::OnDisable() {
   hasMove_ = hasRotation_ = false;
   Engine::Get().physics().RemoveBody(*this);
 }
+// Colliders keep their body's object handle per epoch: a body that goes must move it on.
+void Rigidbody2D::OnDestroy() { ++hierarchyEpoch; }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
   // Every sync of a moved collider asks this; the walk up the tree is done only when the
@@ -43,7 +45,16 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
   return b;
 }
 
-void Collider2D::OnCreate() { Engine::Get().SetColliderCount(*gameObject(), +1); }
+uint64_t Collider2D::BodyUserData() const {
+  if (bodyDataEpoch_ != Rigidbody2D::hierarchyEpoch) {
+    Rigidbody2D* b = attachedRigidbody();
+    bodyData_ = b ? b->gameObject()->GetHandle().Packed() : 0;
+    bodyDataEpoch_ = Rigidbody2D::hierarchyEpoch;
+  }
+  return bodyData_;
+}
+
+void Collider2D::OnCreate() { Engine::Get().SetColliderCount(*gameObject(), +1, *this); }
 
 void Collider2D::OnEnable() {
   PhysicsSystem& ps = Engine::Get().physics();
@@ -61,7 +72,8 @@ void Collider2D::OnDisable() {
 
 void Collider2D::OnDestroy() {
   Engine& e = Engine::Get();
-  e.SetColliderCount(*gameObject(), -1);
+  e.SetColliderCount(*gameObject(), -1, *this);
+  e.physics().Forget(*this);
   if (id_) e.physics().world().Remove(id_);
   id_ = {};
 }
@@ -75,7 +87,7 @@ static ColliderDesc BaseDesc(const Collider2D& c) {
   ColliderDesc d;
   d.layer = uint32_t(std::clamp(c.gameObject()->layer, 0, 31));
   d.userData = c.GetHandle().Packed();
-  if (Rigidbody2D* body = c.attachedRigidbody()) d.bodyUserData = body->gameObject()->GetHandle().Packed();
+  d.bodyUserData = c.BodyUserData();
   return d;
 }
 
@@ -103,12 +115,19 @@ void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
 }
 
 void PhysicsSystem::MarkDirty(Collider2D& collider) {
-  if (collider.dirty_ || !collider.id_) return;
-  collider.dirty_ = true;
-  dirty_.push_back(collider.GetHandle());
+  if (collider.dirtySlot_ >= 0 || !collider.id_) return;
+  collider.dirtySlot_ = int32_t(dirty_.size());
+  dirty_.push_back(&collider);
+}
+
+void PhysicsSystem::Forget(Collider2D& collider) {
+  if (collider.dirtySlot_ < 0) return;
+  dirty_[size_t(collider.dirtySlot_)] = nullptr;
+  collider.dirtySlot_ = -1;
 }
 
 void PhysicsSystem::OnMoved(GameObject& object) {
+  if (Component* sole = object.soleCollider()) return MarkDirty(*static_cast<Collider2D*>(sole));
   for (auto& c : object.components())
     if (auto* col = GameObject::As<Collider2D>(c.get())) MarkDirty(*col);
 }
@@ -124,15 +143,17 @@ void PhysicsSystem::SyncNow(Collider2D& c) {
   if (d.layer != old.layer) world_.SetLayer(c.id_, d.layer);
   if (d.bodyUserData != old.bodyUserData) world_.SetBodyUserData(c.id_, d.bodyUserData);
   world_.SetPose(c.id_, c.transform().TransformPoint(c.offset), c.transform().rotation());
-  c.dirty_ = false;
 }
 
 void PhysicsSystem::SyncDirty() {
-  // Syncing runs no hooks, so nothing marks colliders dirty while this walks.
+  // Syncing runs no hooks, so nothing marks or frees colliders while this walks.
   syncScratch_.clear();
   syncScratch_.swap(dirty_);
-  for (Handle h : syncScratch_)
-    if (auto* c = Resolve<Collider2D>(h)) SyncNow(*c);
+  for (Collider2D* c : syncScratch_) {
+    if (!c) continue;
+    c->dirtySlot_ = -1;
+    SyncNow(*c);
+  }
 }
 
 void PhysicsSystem::Step() {

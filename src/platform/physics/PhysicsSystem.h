@@ -36,6 +36,8 @@ class PhysicsSystem {
   void RemoveBody(Rigidbody2D& body);
   void MarkDirty(Collider2D& collider);
   void SyncNow(Collider2D& collider);
+  /// A collider is going away: it leaves the list of colliders to sync.
+  void Forget(Collider2D& collider);
 
  private:
   void SyncDirty();
@@ -43,10 +45,12 @@ class PhysicsSystem {
   Engine& engine_;
   PhysicsWorld world_;
   std::vector<Handle> bodies_;
-  std::vector<Handle> dirty_;
+  // Colliders to sync, by address: a collider takes itself out (Forget) before it is freed.
+  std::vector<Collider2D*> dirty_;
   std::vector<ColliderId> scratch_;
   // Scratch lists of Step and OnMoved, kept so that a step allocates nothing once warmed up.
-  std::vector<Handle> bodyScratch_, syncScratch_;
+  std::vector<Handle> bodyScratch_;
+  std::vector<Collider2D*> syncScratch_;
   std::vector<ContactBegin> contactScratch_;
   std::vector<Component*> targetScratch_;
 };

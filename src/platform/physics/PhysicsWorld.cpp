@@ -200,6 +200,17 @@ struct PhysicsWorld::Impl {
     dirty.clear();
   }
 
+  // Listing and unlisting scatter a grid's entries over its pool, and a query then misses the
+  // cache at every entry; once a good share of them were listed since, lay them out again.
+  void CompactGrids() {
+    constexpr size_t kMinChurn = 256;
+    for (uint32_t mask = NonEmptyLayers(); mask != 0; mask &= mask - 1) {
+      physics::LayerGrid& grid = layers[std::countr_zero(mask)].grid;
+      if (grid.Churn() < kMinChurn || grid.Churn() * 8 < grid.LiveEntries()) continue;
+      grid.Compact([this](uint32_t collider, uint32_t handle) { colliders[collider].gridHandle = handle; });
+    }
+  }
+
   uint32_t NonEmptyLayers() {
     for (uint32_t mask = listedLayers; mask != 0; mask &= mask - 1) {
       uint32_t l = static_cast<uint32_t>(std::countr_zero(mask));
@@ -543,6 +554,7 @@ const std::vector<ContactBegin>& PhysicsWorld::Step() {
   Impl& w = *impl_;
   // 1. Grids: relist what moved, changed or was shown since the last step.
   w.Flush();
+  w.CompactGrids();
   // 2. Every mover tests the layers it may touch; pairs seen this step get the new stamp.
   w.began.clear();
   ++w.stamp;

@@ -182,11 +182,13 @@ void RenderSystem::AddRenderer(Renderer& r) {
     e.plainSprite = true;
     e.drawSize = s.drawSize;
     UseShape(e, s.sprite.get());
-    ++r.transform().poseWatchers_;
+    Transform& t = r.transform();
+    t.poseSlot_ = ++t.poseWatchers_ == 1 ? int32_t(slot) : -1;
     MarkPending(slot);
   } else {
     e.place = Place::Asked;
     ListAdd(asked_, slot);
+    askedRenderers_.push_back(&r);
   }
   if (e.visible) {
     e.visibleIndex = int32_t(visible_.size());
@@ -204,7 +206,11 @@ void RenderSystem::RemoveRenderer(Renderer& r) {
       entries_[moved].visibleIndex = e->visibleIndex;
       visible_.pop_back();
     }
-    if (e->plainSprite) --r.transform().poseWatchers_;
+    if (e->plainSprite) {
+      // The one left (if any) is found by a walk of the components.
+      --r.transform().poseWatchers_;
+      r.transform().poseSlot_ = -1;
+    }
     DropShape(*e);
     *e = Entry{};
     freeSlots_.push_back(slot);
@@ -223,6 +229,7 @@ void RenderSystem::OnSpriteChanged(SpriteRenderer& r) {
 }
 
 void RenderSystem::OnWorldMoved(GameObject& object) {
+  if (const int32_t slot = object.transform().poseSlot_; slot >= 0) return MarkPending(uint32_t(slot));
   // The object counts its renderers: stop at the last one instead of reading every component.
   int left = object.rendererCount();
   for (auto it = object.components().begin(); left > 0 && it != object.components().end(); ++it)
@@ -348,7 +355,11 @@ void RenderSystem::Unplace(uint32_t slot) {
   switch (e.place) {
     case Place::Grid: Unbin(slot); break;
     case Place::Wide: ListRemove(wide_, slot); break;
-    case Place::Asked: ListRemove(asked_, slot); break;
+    case Place::Asked:
+      askedRenderers_[size_t(e.listIndex)] = askedRenderers_.back();
+      askedRenderers_.pop_back();
+      ListRemove(asked_, slot);
+      break;
     case Place::None: break;
   }
   e.place = Place::None;
@@ -425,7 +436,11 @@ void RenderSystem::Query(const Rect& view, std::vector<uint32_t>& out) {
     }
   }
   for (uint32_t slot : wide_) visit(slot);
-  for (uint32_t slot : asked_) visit(slot);
+  // Renderers that know their own bounds sit in no cell, so none is reached twice: ask each
+  // through the list kept beside asked_, without reading its entry.
+  Rect b;
+  for (size_t i = 0; i < asked_.size(); ++i)
+    if (askedRenderers_[i]->GetWorldBounds(b) && Overlaps(b, view)) out.push_back(asked_[i]);
 }
 
 void RenderSystem::AddCamera(Camera& c) { cameras_.push_back(&c); }

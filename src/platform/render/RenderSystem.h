@@ -105,6 +105,7 @@ class RenderSystem {
   std::vector<std::vector<uint32_t>> buckets_;
   size_t binned_ = 0;
   std::vector<uint32_t> wide_, asked_;
+  std::vector<Renderer*> askedRenderers_;  // the renderer of each entry of asked_, same order
   std::vector<uint32_t> pending_;
   std::vector<Shape> shapes_;
   std::vector<uint32_t> freeShapes_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -371,7 +372,19 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
     // A frame that ended in a scene load is not held back: the new scene's first frame (its
     // start hooks and first draw, the slow part of a load) follows at once.
     if (pace && m.engine.sceneLoads() == scenesBefore) {
-      double spent = double(SDL_GetPerformanceCounter() - start) / frequency;
+      const Uint64 end = SDL_GetPerformanceCounter();
+      double spent = double(end - start) / frequency;
+      // A wait on schedule that ends before the next paced frame would start: wake for it
+      // (rounded up, so that frame's clock has reached it), not up to a frame later.
+      const Clock& clock = m.engine.clock();
+      const std::optional<int64_t> due = m.engine.scheduler().NextScheduledDue();
+      if (due && *due > clock.gameTicks && clock.timeScale > 0) {
+        double until = TicksToSeconds(*due - clock.gameTicks) / clock.timeScale - double(end - last) / frequency;
+        if (until < kFrameSeconds - spent) {
+          if (until > 0) SDL_Delay(Uint32(std::ceil(until * 1000.0)));
+          spent = kFrameSeconds;
+        }
+      }
       if (spent < kFrameSeconds) SDL_Delay(Uint32((kFrameSeconds - spent) * 1000.0));
     }
     Uint64 now = SDL_GetPerformanceCounter();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/core/HeadlessHost.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "support/Probe.h"
 
 namespace rb {
@@ -123,6 +129,103 @@ TEST(EngineTransform, SiblingIndexOrdersChildren) {
   a->transform().SetAsLastSibling();
   EXPECT_EQ(p->transform().GetChild(2), &a->transform());
   EXPECT_EQ(b->transform().GetSiblingIndex(), 1);
+}
+
+// The world pose of every object, worked out from the local values alone (doubles), against
+// what the transforms and the physics world say after random edits of a tree: creations under
+// busy parents (more children than a transform keeps beside its own fields), re-parenting,
+// sibling moves, destruction, colliders coming and going, and moves, turns and scales anywhere.
+TEST(EngineTransform, EveryObjectFollowsItsAncestorsWhateverTheTreeDid) {
+  for (uint64_t seed : {5ull, 17ull, 99ull}) {
+    SCOPED_TRACE(seed);
+    HeadlessHost host;
+    Engine& e = host.engine();
+    Random rng(seed);
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<CircleCollider2D>> colliders;
+    auto pick = [&]() -> GameObject* {
+      for (int tries = 0; tries < 20 && !objects.empty(); ++tries)
+        if (GameObject* o = objects[size_t(rng.RangeInt(0, int(objects.size()) - 1))].Get()) return o;
+      return nullptr;
+    };
+    struct Pose {
+      double a, b, c, d, tx, ty;
+    };
+    auto expected = [](const Transform& t) {
+      Pose m{1, 0, 0, 1, 0, 0};
+      std::vector<const Transform*> chain;
+      for (const Transform* p = &t; p; p = p->parent()) chain.push_back(p);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& n = **it;
+        const double r = n.localRotation() * 3.14159265358979323846 / 180.0;
+        const double la = std::cos(r) * n.localScale().x, lb = std::sin(r) * n.localScale().x;
+        const double lc = -std::sin(r) * n.localScale().y, ld = std::cos(r) * n.localScale().y;
+        const double lx = n.localPosition().x, ly = n.localPosition().y;
+        m = {m.a * la + m.c * lb, m.b * la + m.d * lb, m.a * lc + m.c * ld, m.b * lc + m.d * ld,
+             m.a * lx + m.c * ly + m.tx, m.b * lx + m.d * ly + m.ty};
+      }
+      return m;
+    };
+    // The hub stays a root and is never destroyed: it gathers many children.
+    GameObject* hub = e.CreateObject("hub");
+    objects.push_back(hub);
+    for (int i = 0; i < 12; ++i) objects.push_back(e.CreateObject("root"));
+    for (int op = 0; op < 1500; ++op) {
+      const float roll = rng.Value();
+      GameObject* o = pick();
+      ASSERT_NE(o, nullptr);
+      Transform& t = o->transform();
+      if (roll < 0.15f) {
+        GameObject* parent = rng.Value() < 0.3f ? hub : o;
+        objects.push_back(e.CreateObject("child", &parent->transform()));
+      } else if (roll < 0.25f && o != hub) {
+        GameObject* to = rng.Value() < 0.1f ? nullptr : pick();
+        t.SetParent(to ? &to->transform() : nullptr, rng.Value() < 0.5f);
+      } else if (roll < 0.3f) {
+        t.SetSiblingIndex(rng.RangeInt(0, 6));
+      } else if (roll < 0.32f && o != hub) {
+        e.DestroyImmediate(o);
+        std::erase_if(objects, [](const Ref<GameObject>& r) { return !r.Get(); });
+        while (objects.size() < 8) objects.push_back(e.CreateObject("root"));
+      } else if (roll < 0.43f) {
+        auto* c = o->AddComponent<CircleCollider2D>();
+        c->radius = 0.1f;
+        colliders.push_back(c);
+      } else if (roll < 0.47f && !colliders.empty()) {
+        if (CircleCollider2D* c = colliders[size_t(rng.RangeInt(0, int(colliders.size()) - 1))].Get())
+          e.DestroyImmediate(c);
+      } else if (roll < 0.8f) {
+        t.SetLocalPosition({rng.Range(-5, 5), rng.Range(-5, 5)});
+      } else if (roll < 0.92f) {
+        t.SetLocalRotation(rng.Range(-180, 180));
+      } else {
+        t.SetLocalScale({rng.Range(0.5f, 1.5f), rng.Range(0.5f, 1.5f)});
+      }
+      if (op % 10 != 0) continue;
+      // A frame frees what was destroyed: a walk that still reached it would touch freed memory.
+      host.Step(0.02);
+      // Pending collider moves are synced before a query.
+      Collider2D* none[1];
+      e.physics().OverlapCircle({1000, 1000}, 0, ~0u, none, 1);
+      for (auto& r : objects) {
+        GameObject* x = r.Get();
+        if (!x) continue;
+        const Pose m = expected(x->transform());
+        const Vec2 p = x->transform().position();
+        ASSERT_NEAR(p.x, m.tx, 1e-3) << "op " << op;
+        ASSERT_NEAR(p.y, m.ty, 1e-3) << "op " << op;
+        for (CircleCollider2D* c : x->GetComponents<CircleCollider2D>()) {
+          const Vec2 centre = e.physics().world().Center(c->id());
+          ASSERT_NEAR(centre.x, m.tx, 1e-3) << "a collider missed a move, op " << op;
+          ASSERT_NEAR(centre.y, m.ty, 1e-3) << "a collider missed a move, op " << op;
+        }
+      }
+    }
+    size_t busiest = 0;
+    for (auto& r : objects)
+      if (GameObject* x = r.Get()) busiest = std::max(busiest, x->transform().children().size());
+    EXPECT_GT(busiest, 6u) << "some parent must hold more children than are kept inline";
+  }
 }
 
 }  // namespace

@@ -154,6 +154,39 @@ TEST(EngineRoutines, WaitsOnScheduleCountFromWhenTheLastWasDueAndPlainOnesFromTh
   }
 }
 
+// A host that sleeps between frames wakes for the earliest wait on schedule; plain waits, stopped
+// routines and routines that went on past their wait are not reported.
+TEST(EngineRoutines, TheNextScheduledDueIsTheEarliestPendingWaitOnSchedule) {
+  struct Waiter : Behaviour {
+    Routine OnSchedule(double first, double second) {
+      co_await Wait::GameSecondsOnSchedule(first);
+      co_await Wait::GameSecondsOnSchedule(second);
+    }
+    Routine Plain(double s) { co_await Wait::GameSeconds(s); }
+  };
+  HeadlessHost host;
+  Engine& engine = host.engine();
+  auto* w = engine.CreateObject("waiter")->AddComponent<Waiter>();
+  auto due = [&]() -> double {
+    std::optional<int64_t> next = engine.scheduler().NextScheduledDue();
+    return next ? TicksToSeconds(*next) : -1.0;
+  };
+  host.Step(0.1);
+  EXPECT_EQ(due(), -1.0) << "nothing waits";
+  w->StartRoutine(w->Plain(0.05));
+  EXPECT_EQ(due(), -1.0) << "a plain wait keeps to the frames";
+  const double now = TicksToSeconds(engine.clock().gameTicks);
+  w->StartRoutine(w->OnSchedule(0.5, 0.25));
+  RoutineHandle early = w->StartRoutine(w->OnSchedule(0.3, 1.0));
+  EXPECT_NEAR(due(), now + 0.3, 1e-9);
+  w->StopRoutine(early);
+  EXPECT_NEAR(due(), now + 0.5, 1e-9) << "a stopped routine no longer wakes the host";
+  for (int i = 0; i < 5; ++i) host.Step(0.1);  // at 0.5 s: the next wait counts from its due
+  EXPECT_NEAR(due(), now + 0.75, 1e-9);
+  for (int i = 0; i < 3; ++i) host.Step(0.1);
+  EXPECT_EQ(due(), -1.0) << "the routine ended";
+}
+
 TEST(EngineRoutines, AwaitingARoutineRunsItAsAChild) {
   Fixture f;
   f.r->StartRoutine(f.r->Parent());
