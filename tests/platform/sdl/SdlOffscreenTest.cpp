@@ -458,6 +458,13 @@ TEST(SdlOffscreen, CachedStretchedPiecesMatchSdlsScaledCopyToTheBit) {
     q.uv = c.uv;
     q.color = c.color;
     list.items.back().clip = c.clip;
+    // Then one SDL still draws, in the same clip, faded over everything: the piece made in
+    // between must leave SDL's clip and state as they were.
+    DrawQuad& over = list.AddQuad();
+    over.sprite = icon;
+    Rectangle(over, -7, -5, float(w + 13), float(h + 11));
+    over.color = {1, 1, 1, 0.3f};
+    list.items.back().clip = c.clip;
 
     SdlOffscreen sdl(w, h), cached(w, h);
     ASSERT_TRUE(sdl.ok() && cached.ok());
