@@ -404,6 +404,112 @@ TEST(SdlOffscreen, TranslucentShadeMatchesSdlsBlendedFillToTheBit) {
   }
 }
 
+// A picture with every channel and alpha varying, so a sampling or rounding slip shows.
+std::shared_ptr<Sprite> Busy(int w, int h, uint32_t seed) {
+  auto s = std::make_shared<Sprite>();
+  s->image = Image(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u) ^ seed;
+      v *= 2654435761u;
+      s->image.At(x, y) = Image::Pack(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v % 5 == 0 ? 255 : v));
+    }
+  return s;
+}
+
+// Stretched, tinted pieces drawn from the renderer's cache give SDL's own scaled blended copy to
+// the bit, over a busy picture, on first and later frames, and where the cache must stand aside
+// (clipped, crossing the edge, mirrored, unscaled) SDL draws them as before.
+TEST(SdlOffscreen, CachedStretchedPiecesMatchSdlsScaledCopyToTheBit) {
+  const int w = 160, h = 90;
+  auto back = Busy(w, h, 7);
+  for (uint32_t& p : back->image.pixels) p |= Image::Pack(0, 0, 0, 255);
+  auto icon = Busy(24, 18, 99);
+  const struct {
+    const char* name;
+    Rect quad, uv, clip;
+    Color color;
+    bool cached;  // the cache takes it
+  } cases[] = {
+      {"up, tinted", {10, 5, 61, 45}, {0, 0, 1, 1}, {}, {0.8f, 0.5f, 0.3f, 1}, true},
+      {"down to odd", {3, 60, 13, 7}, {0, 0, 1, 1}, {}, {1, 1, 1, 1}, true},
+      {"faded", {70, 10, 37, 53}, {0, 0, 1, 1}, {}, {1, 1, 1, 0.4f}, true},
+      {"tinted and faded", {100, 2, 55, 29}, {0, 0, 1, 1}, {}, {0.2f, 0.9f, 0.6f, 0.7f}, true},
+      {"nine-slice middle", {20, 70, 101, 3}, {0.25f, 0.25f, 0.5f, 0.5f}, {}, {0.9f, 0.9f, 1, 0.85f}, true},
+      {"a slice stretched one way", {120, 40, 6, 47}, {0, 0, 0.25f, 1}, {}, {1, 0.7f, 0.7f, 1}, true},
+      {"fractional corners", {30.4f, 20.6f, 50.2f, 30.3f}, {0, 0, 1, 1}, {}, {1, 1, 1, 0.9f}, true},
+      {"at the far edges", {w - 41.0f, h - 33.0f, 41, 33}, {0, 0, 1, 1}, {}, {0.5f, 1, 1, 1}, true},
+      {"inside the clip", {40, 30, 30, 20}, {0, 0, 1, 1}, {35, 25, 40, 30}, {1, 1, 1, 1}, true},
+      // Cut down to what shows on a texel edge, then wholly inside.
+      {"cut by the clip on a texel edge", {40, 30, 30, 20}, {0, 0, 1, 1}, {45, 25, 40, 30}, {1, 1, 1, 1}, true},
+      {"cut by the clip within a texel", {40, 30, 30, 20}, {0, 0, 1, 1}, {46, 25, 40, 30}, {1, 1, 1, 1}, false},
+      {"over the edge", {w - 20.0f, 10, 41, 33}, {0, 0, 1, 1}, {}, {1, 1, 1, 1}, false},
+      {"mirrored", {10, 10, 61, 45}, {1, 0, -1, 1}, {}, {1, 0.5f, 1, 1}, false},
+      {"unscaled", {10, 10, 24, 18}, {0, 0, 1, 1}, {}, {1, 0.5f, 1, 0.5f}, false},
+  };
+  for (const auto& c : cases) {
+    DrawList list = Blank();
+    DrawQuad& b = list.AddQuad();
+    b.sprite = back;
+    Rectangle(b, 0, 0, float(w), float(h));
+    DrawQuad& q = list.AddQuad();
+    q.sprite = icon;
+    Rectangle(q, c.quad.x, c.quad.y, c.quad.w, c.quad.h);
+    q.uv = c.uv;
+    q.color = c.color;
+    list.items.back().clip = c.clip;
+    // Then one SDL still draws, in the same clip, faded over everything: the piece made in
+    // between must leave SDL's clip and state as they were.
+    DrawQuad& over = list.AddQuad();
+    over.sprite = icon;
+    Rectangle(over, -7, -5, float(w + 13), float(h + 11));
+    over.color = {1, 1, 1, 0.3f};
+    list.items.back().clip = c.clip;
+
+    SdlOffscreen sdl(w, h), cached(w, h);
+    ASSERT_TRUE(sdl.ok() && cached.ok());
+    sdl.backend()->UsePieceCache(false);
+    sdl.Draw(list);
+    const Image want = sdl.ReadPixels();
+    for (int frame = 0; frame < 2; ++frame) {
+      cached.Draw(list);
+      const Image got = cached.ReadPixels();
+      int wrong = 0;
+      for (size_t i = 0; i < want.pixels.size(); ++i) wrong += want.pixels[i] != got.pixels[i];
+      EXPECT_EQ(wrong, 0) << c.name << ", frame " << frame;
+    }
+    EXPECT_EQ(cached.backend()->cachedPieces(), c.cached ? 1u : 0u) << c.name;
+    EXPECT_EQ(sdl.backend()->cachedPieces(), 0u);
+  }
+}
+
+// A sprite changed in place frees its texture, and the next one may be made at the same address:
+// the pieces cut from the old one must not be drawn for it.
+TEST(SdlOffscreen, PiecesOfAFreedTextureAreNotDrawnForItsSuccessor) {
+  const int w = 64, h = 48;
+  auto icon = Busy(16, 12, 1);
+  DrawList list = Blank();
+  DrawQuad& q = list.AddQuad();
+  q.sprite = icon;
+  Rectangle(q, 5, 4, 40, 30);
+  q.color = {1, 0.8f, 0.6f, 0.9f};
+  SdlOffscreen sdl(w, h), cached(w, h);
+  ASSERT_TRUE(sdl.ok() && cached.ok());
+  sdl.backend()->UsePieceCache(false);
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    icon->image = Busy(16, 12, seed)->image;
+    ++icon->version;
+    sdl.Draw(list);
+    cached.Draw(list);
+    EXPECT_TRUE(cached.ReadPixels().pixels == sdl.ReadPixels().pixels) << seed;
+    EXPECT_EQ(cached.backend()->cachedPieces(), 1u);
+  }
+  list.Clear();
+  icon.reset();
+  for (int i = 0; i < 60; ++i) cached.Draw(list);
+  EXPECT_EQ(cached.backend()->cachedPieces(), 0u);
+}
+
 TEST(SdlOffscreen, ClipRectangleLimitsQuads) {
   SdlOffscreen target(100, 100);
   ASSERT_TRUE(target.ok());
