@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -104,10 +103,7 @@ SDL_Texture* SdlRenderer::TextureFor(const DrawQuad& quad, float minification, b
   if (owner != quad.sprite || e.version != quad.sprite->version) {
     ++cacheChanges_;
     for (auto& level : e.levels)
-      if (level.texture) {
-        ForgetPieces(level.texture);
-        SDL_DestroyTexture(level.texture);
-      }
+      if (level.texture) SDL_DestroyTexture(level.texture);
     e.levels.clear();
     e.owner = quad.sprite;
     e.version = quad.sprite->version;
@@ -155,7 +151,6 @@ void SdlRenderer::SetClip(const Rect& clip) {
     r.w = int(std::ceil(clip.x + clip.w)) - r.x;
     r.h = int(std::ceil(clip.y + clip.h)) - r.y;
     SDL_RenderSetClipRect(renderer_, &r);
-    clipPixels_ = r;
   } else {
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
@@ -199,163 +194,12 @@ void SdlRenderer::AddPiece(const Vec2 (&corners)[4], float u0, float u1, float v
   if (axisAligned && !ClipToView(p, u0, u1, v0, v1)) return;
   // The software renderer cuts a rectangle's edges down to whole pixels, so pieces meeting at a
   // fraction of a pixel (a panel's nine slices) leave a gap between them; rounded corners meet.
-  if (axisAligned && software_) {
+  if (axisAligned && software_)
     for (Vec2& c : p) c = {std::round(c.x), std::round(c.y)};
-    if (DrawPiece(p, u0, u1, v0, v1, r, g, b, a)) return;
-  }
   const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
   int base = int(vertices_.size());
   for (int i = 0; i < 4; ++i) vertices_.push_back({p[i].x, p[i].y, r, g, b, a, us[i], vs[i]});
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
-}
-
-size_t SdlRenderer::PieceHash::operator()(const PieceKey& k) const {
-  size_t h = std::hash<const void*>()(k.texture);
-  auto mix = [&h](uint64_t v) { h ^= size_t(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-  for (float f : {k.u0, k.u1, k.v0, k.v1}) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, 4);
-    mix(bits);
-  }
-  mix(uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h));
-  mix(k.color);
-  return h;
-}
-
-// The software renderer stretching a tinted piece of a texture (a panel's nine slices, icons):
-// SDL's scaled, colour-modulated blended copy works a pixel at a time through its slowest blit,
-// every frame. The piece is stretched and tinted once, through SDL itself, and kept; each frame
-// then only blends it, with SDL's own arithmetic. Used only where that gives SDL's pixels to the
-// bit: a blended piece, upright and not mirrored, corners on whole pixels, wholly inside the
-// target and the clip (SDL's clipped scaling steps through the texels differently), and stretched
-// or shrunk along some axis (an unscaled copy takes another of SDL's blits).
-bool SdlRenderer::DrawPiece(const Vec2 (&p)[4], float u0, float u1, float v0, float v1, uint8_t r, uint8_t g,
-                            uint8_t b, uint8_t a) {
-  constexpr size_t kMaxPieceBytes = size_t(1) << 20, kMaxCacheBytes = size_t(8) << 20;
-  constexpr size_t kMaxPieces = 512;
-  if (!usePieces_ || record_ || batchBlend_ != SDL_BLENDMODE_BLEND || !batchTexture_ || batchTexture_ == white_)
-    return false;
-  if (!(u0 >= 0 && u1 <= 1 && v0 >= 0 && v1 <= 1 && u1 > u0 && v1 > v0)) return false;
-  const float l = p[0].x, t = p[0].y, rt = p[2].x, bt = p[2].y;
-  if (!(rt > l && bt > t) || l < 0 || t < 0) return false;
-  const int x = int(l), y = int(t), w = int(rt - l), h = int(bt - t);
-  if (float(x) != l || float(y) != t || x + w > int(target_.w) || y + h > int(target_.h)) return false;
-  if (clipSet_ && (x < clipPixels_.x || y < clipPixels_.y || x + w > clipPixels_.x + clipPixels_.w ||
-                   y + h > clipPixels_.y + clipPixels_.h))
-    return false;
-  // Two pixels away from the texel count on an axis: however SDL rounds the texels, it scales.
-  const float texU = (u1 - u0) * float(batchTexW_), texV = (v1 - v0) * float(batchTexH_);
-  if (std::fabs(texU - float(w)) < 2 && std::fabs(texV - float(h)) < 2) return false;
-  if (size_t(w) * size_t(h) * 4 > kMaxPieceBytes) return false;
-  SDL_Surface* target = TargetSurface();
-  if (!target) return false;
-  const PieceKey key{batchTexture_, u0, u1, v0, v1, w, h, uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | a};
-  const Piece* piece = nullptr;
-  auto found = pieces_.find(key);
-  if (found != pieces_.end()) {
-    piece = &found->second;
-  } else {
-    // Room first: the least recently drawn go.
-    while (!pieces_.empty() && (pieces_.size() >= kMaxPieces || pieceBytes_ + size_t(w) * size_t(h) * 4 > kMaxCacheBytes)) {
-      auto oldest = pieces_.begin();
-      for (auto it = pieces_.begin(); it != pieces_.end(); ++it)
-        if (it->second.used < oldest->second.used) oldest = it;
-      pieceBytes_ -= oldest->second.pixels.size() * 4;
-      pieces_.erase(oldest);
-    }
-    Flush();
-    piece = MakePiece(key, p);
-    if (!piece) return false;
-  }
-  const_cast<Piece*>(piece)->used = frames_;
-  Flush();
-  SDL_RenderFlush(renderer_);
-  BlendPiece(target, piece->pixels.data(), x, y, w, h);
-  return true;
-}
-
-// SDL draws the piece once over transparent black: its blend then leaves alpha and colour times
-// alpha, exactly what it adds over any other pixel.
-const SdlRenderer::Piece* SdlRenderer::MakePiece(const PieceKey& key, const Vec2 (&p)[4]) {
-  SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.w, key.h);
-  if (!scratch) return nullptr;
-  SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-  Piece made;
-  made.pixels.resize(size_t(key.w) * size_t(key.h));
-  bool ok = SDL_SetRenderTarget(renderer_, scratch) == 0;
-  if (ok) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    const float w = float(key.w), h = float(key.h);
-    const uint8_t r = uint8_t(key.color >> 24), g = uint8_t(key.color >> 16), b = uint8_t(key.color >> 8),
-                  a = uint8_t(key.color);
-    const Vertex v[4] = {{0, 0, r, g, b, a, key.u0, key.v0},
-                         {w, 0, r, g, b, a, key.u1, key.v0},
-                         {w, h, r, g, b, a, key.u1, key.v1},
-                         {0, h, r, g, b, a, key.u0, key.v1}};
-    (void)p;
-    const int order[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureBlendMode(key.texture, SDL_BLENDMODE_BLEND);
-    ok = SDL_RenderGeometry(renderer_, key.texture, reinterpret_cast<const SDL_Vertex*>(v), 4, order, 6) == 0 &&
-         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, made.pixels.data(), key.w * 4) == 0;
-  }
-  SDL_SetRenderTarget(renderer_, before);
-  SDL_DestroyTexture(scratch);
-  if (!ok) return nullptr;
-  pieceBytes_ += made.pixels.size() * 4;
-  return &pieces_.emplace(key, std::move(made)).first->second;
-}
-
-void SdlRenderer::ForgetPieces(SDL_Texture* texture) {
-  for (auto it = pieces_.begin(); it != pieces_.end();) {
-    if (it->first.texture == texture) {
-      pieceBytes_ -= it->second.pixels.size() * 4;
-      it = pieces_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-void SdlRenderer::BlendPiece(SDL_Surface* target, const uint32_t* pixels, int x, int y, int w, int h) {
-  // SDL's blend of premultiplied colour, per channel: the piece plus the pixel times
-  // (255 - alpha) / 255, cut down. A window's RGB888 surface keeps its top byte at zero.
-  const uint32_t keep = target->format->format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-  auto mul = [](unsigned p, unsigned q) { return p * q / 255; };
-  const bool locked = SDL_MUSTLOCK(target) && SDL_LockSurface(target) == 0;
-  for (int row = 0; row < h; ++row) {
-    auto* out = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(target->pixels) +
-                                            size_t(y + row) * size_t(target->pitch)) + x;
-    const uint32_t* in = pixels + size_t(row) * size_t(w);
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128(), all = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
-    const __m128i mask = _mm_set1_epi32(int(keep));
-    for (; i + 4 <= w; i += 4) {
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-      // Each pixel's 255 - alpha across its four channels.
-      const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-      const __m128i klo = _mm_sub_epi16(all, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
-      const __m128i khi = _mm_sub_epi16(all, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
-      __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), klo);
-      __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), khi);
-      lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, one), _mm_srli_epi16(lo, 8)), 8);
-      hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, one), _mm_srli_epi16(hi, 8)), 8);
-      const __m128i sum = _mm_add_epi8(_mm_packus_epi16(lo, hi), s);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(sum, mask));
-    }
-#endif
-    for (; i < w; ++i) {
-      const uint32_t s = in[i], p = out[i], inva = 255u - (s >> 24);
-      out[i] = ((mul(p >> 24, inva) << 24 | mul((p >> 16) & 255, inva) << 16 | mul((p >> 8) & 255, inva) << 8 |
-                 mul(p & 255, inva)) +
-                s) &
-               keep;
-    }
-  }
-  if (locked) SDL_UnlockSurface(target);
 }
 
 // An axis-aligned rectangle reaching past the target is cut down to what shows (plus at most a
@@ -1000,10 +844,7 @@ void SdlRenderer::DropDeadSprites() {
     if (it->second.owner.expired()) {
       ++cacheChanges_;
       for (auto& level : it->second.levels)
-        if (level.texture) {
-          ForgetPieces(level.texture);
-          SDL_DestroyTexture(level.texture);
-        }
+        if (level.texture) SDL_DestroyTexture(level.texture);
       it = textures_.erase(it);
     } else {
       ++it;

@@ -46,10 +46,6 @@ class SdlRenderer {
   SdlText& text() { return text_; }
   /// SDL_RenderGeometry calls of the last Draw.
   int lastBatchCount() const { return batches_; }
-  /// Stretched, tinted pieces kept at their on-screen size (software renderer).
-  size_t cachedPieces() const { return pieces_.size(); }
-  /// Off: every piece goes through SDL's scaled copy, as before the cache (tests compare the two).
-  void UsePieceCache(bool on) { usePieces_ = on; }
 
  private:
   struct Level {
@@ -85,22 +81,6 @@ class SdlRenderer {
     SDL_Rect rect;
     uint32_t pixel;  // the target's own word
   };
-  /// A piece of a texture stretched to a whole-pixel size with a colour, as SDL's scaled blended
-  /// copy makes it: per pixel, alpha and colour times alpha in target-layout words.
-  struct PieceKey {
-    SDL_Texture* texture;
-    float u0, u1, v0, v1;
-    int w, h;
-    uint32_t color;
-    bool operator==(const PieceKey&) const = default;
-  };
-  struct PieceHash {
-    size_t operator()(const PieceKey& k) const;
-  };
-  struct Piece {
-    std::vector<uint32_t> pixels;
-    uint64_t used = 0;
-  };
   struct Vertex {
     float x, y;
     uint8_t r, g, b, a;
@@ -131,11 +111,6 @@ class SdlRenderer {
   void WritePending();
   bool FusePending(SDL_Surface* target, const SDL_Rect& area);
   static void BlendFill(SDL_Surface* target, int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-  bool DrawPiece(const Vec2 (&corners)[4], float u0, float u1, float v0, float v1, uint8_t r, uint8_t g, uint8_t b,
-                 uint8_t a);
-  const Piece* MakePiece(const PieceKey& key, const Vec2 (&corners)[4]);
-  void ForgetPieces(SDL_Texture* texture);
-  static void BlendPiece(SDL_Surface* target, const uint32_t* pixels, int x, int y, int w, int h);
   void AddRepeatQuad(const DrawQuad& quad);
   bool CopyRotated(const DrawQuad& quad, SDL_Texture* texture, int blend);
   void Flush();
@@ -168,10 +143,6 @@ class SdlRenderer {
   uint64_t cacheChanges_ = 0;  // textures and tiles made or freed
   uint64_t drawnChanges_ = 0;  // ... as of the last drawn frame
   std::vector<PendingFill> pending_;
-  std::unordered_map<PieceKey, Piece, PieceHash> pieces_;
-  size_t pieceBytes_ = 0;
-  bool usePieces_ = true;
-  SDL_Rect clipPixels_{0, 0, 0, 0};  // the clip SDL was given
   bool warnedTiles_ = false;
   bool software_ = false;
 };
