@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/RenderSystem.h"
 
 namespace rb {
 
@@ -19,12 +20,23 @@ void ParticleSystem::Stop() { playing_ = false; }
 
 void ParticleSystem::Clear() {
   particles_.clear();
+  bornSpeed_ = 0;
   accumulator_ = 0;
+  SyncListed();
 }
 
 void ParticleSystem::OnEnable() {
-  Renderer::OnEnable();
+  Renderer::OnEnable();  // listed with the render system: tell it again what there is
+  listed_ = true;
+  SyncListed();
   if (playOnEnable) Play();
+}
+
+void ParticleSystem::SyncListed() {
+  const bool any = !particles_.empty();
+  if (any == listed_ || !isActiveAndEnabled()) return;
+  if (Engine* e = Engine::Current()) e->render().SetHasBounds(*this, any);
+  listed_ = any;
 }
 
 float ParticleSystem::NextUnit() {
@@ -48,7 +60,66 @@ void ParticleSystem::Spawn(Vec2 at, float age) {
                Vec2{std::cos(spreadAngle), std::sin(spreadAngle)} * spreadSpeed + Vec2{0, rise};
   p.position += p.velocity * age;
   p.age = age;
+  bornSpeed_ = std::max(bornSpeed_, p.velocity.Length());
   particles_.push_back(p);
+}
+
+bool ParticleSystem::RestOutOfView(float dt, float rateNow) {
+  // With the cap ever reached, a birth would drop the oldest: the particles not kept here
+  // would be missed then, so such a system always runs in full.
+  const float dtMost = float(Clock::kMaxFrameDelta) * std::max(Time::timeScale(), 1.0f);
+  if (rateNow * (lifetime + 2 * dtMost) + 2 > float(maxParticles)) return false;
+  Engine* engine = Engine::Current();
+  Rect view;
+  if (!engine || !engine->render().MainViewRect(view)) return false;
+  // The view as it may be by the time anything made now dies: a frame old already, then moving
+  // by at most its longer side every kViewCrossingSeconds.
+  const float margin = std::max(view.w, view.h) * (std::max(lifetime, 0.0f) + 2 * dt) / kViewCrossingSeconds;
+  const float sizeReach = startSize * std::max(1.0f, std::fabs(endSizeFactor)) * 0.5f;
+  const float loX = view.x - margin, hiX = view.x + view.w + margin;
+  const float loY = view.y - margin, hiY = view.y + view.h + margin;
+  const auto reaches = [&](float minX, float minY, float maxX, float maxY, float r) {
+    return minX - r <= hiX && maxX + r >= loX && minY - r <= hiY && maxY + r >= loY;
+  };
+  if (!particles_.empty()) {
+    // Each keeps moving at its birth speed for at most a lifetime.
+    const float r = bornSpeed_ * std::max(lifetime, 0.0f) + sizeReach;
+    if (reaches(bounds_.x, bounds_.y, bounds_.x + bounds_.w, bounds_.y + bounds_.h, r)) return false;
+  }
+  Vec2 origin;
+  const bool births = playing_ && emitting && rate > 0 && lifetime > 0;
+  if (playing_) {
+    origin = transform().TransformPoint(emitOffset);
+    if (births) {
+      // Born on the path from the last origin, scattered, then moving for a lifetime.
+      const Vec2 from = hasLastOrigin_ ? lastOrigin_ : origin;
+      const float speed = velocity.Length() + std::fabs(spread) + std::fabs(rise);
+      const float r = std::fabs(emitRadius) + speed * lifetime + sizeReach;
+      if (reaches(std::min(from.x, origin.x), std::min(from.y, origin.y), std::max(from.x, origin.x),
+                  std::max(from.y, origin.y), r))
+        return false;
+    }
+  }
+  // Out of reach: what lives can never be seen, nor anything born now. Only what later
+  // frames read goes on as before: the emission count and the random stream.
+  particles_.clear();
+  bornSpeed_ = 0;
+  if (playing_) {
+    if (births) {
+      accumulator_ += rateNow * dt;
+      const int count = int(accumulator_);
+      accumulator_ -= float(count);
+      // Four draws a birth, as Spawn makes them.
+      if (maxParticles > 0)
+        for (int k = 0; k < 4 * count; ++k) NextUnit();
+    }
+    lastOrigin_ = origin;
+    hasLastOrigin_ = true;
+  } else {
+    hasLastOrigin_ = false;
+  }
+  SyncListed();
+  return true;
 }
 
 void ParticleSystem::OnUpdate() {
@@ -65,6 +136,8 @@ void ParticleSystem::OnUpdate() {
   // A stopped system with nothing left (most fish's boost trail) has nothing to do: Play()
   // starts its next trail afresh, so it needs no origin either.
   if (!playing_ && particles_.empty()) return;
+  const float rateNow = rate * (quality == 1 ? 0.5f : 1.0f);
+  if (RestOutOfView(dt, rateNow)) return;
 
   // One pass: age and move, drop the finished (keeping the order), and measure the rest.
   float minX = 0, maxX = 0, minY = 0, maxY = 0;
@@ -92,7 +165,7 @@ void ParticleSystem::OnUpdate() {
   } else {
     Vec2 origin = transform().TransformPoint(emitOffset);
     if (emitting && rate > 0 && lifetime > 0) {
-      accumulator_ += rate * (quality == 1 ? 0.5f : 1.0f) * dt;
+      accumulator_ += rateNow * dt;
       int count = int(accumulator_);
       accumulator_ -= float(count);
       Vec2 from = hasLastOrigin_ ? lastOrigin_ : origin;
@@ -109,7 +182,12 @@ void ParticleSystem::OnUpdate() {
     hasLastOrigin_ = true;
   }
 
-  if (particles_.empty()) return;
+  if (particles_.empty()) {
+    bornSpeed_ = 0;
+    SyncListed();
+    return;
+  }
+  SyncListed();
   for (size_t i = kept; i < particles_.size(); ++i) {
     const Vec2 q = particles_[i].position;
     if (i == 0) {

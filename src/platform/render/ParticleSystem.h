@@ -1,6 +1,8 @@
 #pragma once
 // Small sprite particles (bubbles behind a fish): emitted from the object while playing,
-// simulated in world space so a moving object leaves a trail behind it.
+// simulated in world space so a moving object leaves a trail behind it. A system too far from
+// the main camera for anything it makes to be seen keeps only its emission count and random
+// stream going, so a crowded arena pays for the trails near the view alone.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,8 +56,11 @@ class ParticleSystem : public Renderer {
   void Clear();
   /// Between Play() and Stop().
   bool isPlaying() const { return playing_; }
-  /// Live particles.
+  /// Live particles (none are kept while the system is out of reach of the view).
   int particleCount() const { return int(particles_.size()); }
+  /// Time the camera's view is assumed to move by at most its longer side, in game seconds:
+  /// the margin beyond which births and live particles can never come into view.
+  static constexpr float kViewCrossingSeconds = 1.0f;
 
   void OnEnable() override;
   void OnUpdate() override;
@@ -70,6 +75,11 @@ class ParticleSystem : public Renderer {
   };
   float NextUnit();  // [0, 1)
   void Spawn(Vec2 at, float age);
+  /// Whether nothing this frame's work would touch can be seen while it lives; if so, does the
+  /// part of the work later frames depend on (emission count, random draws, last origin).
+  bool RestOutOfView(float dt, float rateNow);
+  /// Keeps the render system told whether there is anything to ask bounds of.
+  void SyncListed();
 
   std::vector<Particle> particles_;
   bool playing_ = false;
@@ -77,6 +87,8 @@ class ParticleSystem : public Renderer {
   float accumulator_ = 0;
   Vec2 lastOrigin_;
   uint32_t rng_ = 0;
+  float bornSpeed_ = 0;  // the fastest live particle's speed (0 with none)
+  bool listed_ = true;   // what the render system was last told: there are particles to ask about
   Rect bounds_;
 };
 

@@ -219,6 +219,31 @@ void RenderSystem::RemoveRenderer(Renderer& r) {
   r.slot_ = -1;
 }
 
+void RenderSystem::SetHasBounds(Renderer& r, bool has) {
+  Entry* e = Live(r);
+  if (!e || e->plainSprite || (e->place == Place::Asked) == has) return;
+  const uint32_t slot = uint32_t(r.slot_);
+  if (has) {
+    e->place = Place::Asked;
+    ListAdd(asked_, slot);
+    askedRenderers_.push_back(&r);
+  } else {
+    Unplace(slot);
+  }
+}
+
+bool RenderSystem::MainViewRect(Rect& out) {
+  const uint64_t frame = engine_.clock().frameCount;
+  if (frame != viewFrame_) {
+    viewFrame_ = frame;
+    Camera* cam = mainCamera();
+    hasView_ = cam != nullptr;
+    if (cam) view_ = cam->ViewRect();
+  }
+  out = view_;
+  return hasView_;
+}
+
 void RenderSystem::OnSpriteChanged(SpriteRenderer& r) {
   Entry* e = Live(r);
   if (!e) return;

@@ -26,6 +26,13 @@ class RenderSystem {
   void OnSpriteChanged(SpriteRenderer& r);
   void AddRenderer(Renderer& r);
   void RemoveRenderer(Renderer& r);
+  /// For renderers whose bounds only they know (not plain sprites): `false` takes an enabled
+  /// renderer out of every view query until it says `true` again, so a query does not ask
+  /// thousands of idle ones. While out, its GetWorldBounds must return false.
+  void SetHasBounds(Renderer& r, bool has);
+  /// The main camera's view this frame as first asked (false without a camera), for work
+  /// before the camera's late move that only needs to know what is far from it.
+  bool MainViewRect(Rect& out);
   void AddCamera(Camera& c);
   void RemoveCamera(Camera& c);
   Camera* mainCamera() const;
@@ -115,6 +122,9 @@ class RenderSystem {
   std::vector<uint32_t> changedSlots_;  // the visibility check's, kept to avoid allocating
   std::vector<Handle> changedHandles_;
   std::vector<Camera*> cameras_;
+  uint64_t viewFrame_ = ~uint64_t(0);  // the frame MainViewRect last looked at the camera
+  bool hasView_ = false;
+  Rect view_;
   std::vector<std::function<void()>> lateWork_;
   std::vector<std::function<void(DrawList&)>> overlays_;
 };
