@@ -41,8 +41,9 @@ void SpriteRenderer::ShapeChanged() {
   if (Engine* e = Engine::Current()) e->render().OnSpriteChanged(*this);
 }
 
-Rect SpriteRenderer::WorldBoundsOf(Vec2 lo, Vec2 hi) const {
-  const Affine& m = transform().WorldMatrix();
+Rect SpriteRenderer::WorldBoundsOf(Vec2 lo, Vec2 hi) const { return BoundsUnder(transform().WorldMatrix(), lo, hi); }
+
+Rect SpriteRenderer::BoundsUnder(const Affine& m, Vec2 lo, Vec2 hi) {
   Vec2 corners[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
   float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
   for (auto& c : corners) {
@@ -142,6 +143,8 @@ constexpr float kCell = 4.0f;
 constexpr float kInvCell = 1.0f / kCell;
 // A sprite spanning more cells than this (the water) is tested at every query instead.
 constexpr int64_t kMaxCells = 16;
+// A mover found unmoved by this many view queries in a row goes back into the grid.
+constexpr uint32_t kSettleQueries = 30;
 // Beyond this the cell numbers would overflow; such bounds are tested at every query too.
 constexpr float kFar = 1.0e9f;
 
@@ -166,12 +169,14 @@ void RenderSystem::AddRenderer(Renderer& r) {
   } else {
     slot = uint32_t(entries_.size());
     entries_.emplace_back();
+    pendingFlags_.push_back(0);
   }
   r.slot_ = int32_t(slot);
   ++live_;
   Entry& e = entries_[slot];
   e = Entry{};
   e.renderer = &r;
+  e.transform = &r.transform();
   e.order = nextOrder_++;
   e.visible = r.visible_;
   // Only a plain sprite renderer's bounds are known to follow from its transform, sprite and
@@ -213,6 +218,7 @@ void RenderSystem::RemoveRenderer(Renderer& r) {
     }
     DropShape(*e);
     *e = Entry{};
+    pendingFlags_[slot] = 0;
     freeSlots_.push_back(slot);
     --live_;
   }
@@ -265,9 +271,8 @@ void RenderSystem::OnWorldMoved(GameObject& object) {
 }
 
 void RenderSystem::MarkPending(uint32_t slot) {
-  Entry& e = entries_[slot];
-  if (e.pending) return;
-  e.pending = true;
+  if (pendingFlags_[slot]) return;
+  pendingFlags_[slot] = 1;
   pending_.push_back(slot);
 }
 
@@ -375,11 +380,20 @@ void RenderSystem::Unbin(uint32_t slot) {
   --binned_;
 }
 
+void RenderSystem::MoverRemove(uint32_t slot) {
+  Entry& e = entries_[slot];
+  movers_[size_t(e.listIndex)] = movers_.back();
+  entries_[movers_[size_t(e.listIndex)].slot].listIndex = e.listIndex;
+  movers_.pop_back();
+  e.listIndex = -1;
+}
+
 void RenderSystem::Unplace(uint32_t slot) {
   Entry& e = entries_[slot];
   switch (e.place) {
     case Place::Grid: Unbin(slot); break;
     case Place::Wide: ListRemove(wide_, slot); break;
+    case Place::Moving: MoverRemove(slot); break;
     case Place::Asked:
       askedRenderers_[size_t(e.listIndex)] = askedRenderers_.back();
       askedRenderers_.pop_back();
@@ -391,8 +405,8 @@ void RenderSystem::Unplace(uint32_t slot) {
 }
 
 void RenderSystem::Refresh(uint32_t slot) {
+  pendingFlags_[slot] = 0;
   Entry& e = entries_[slot];
-  e.pending = false;
   if (!e.renderer || !e.plainSprite) return;
   if (!e.sprite) {
     Unplace(slot);  // nothing to draw: in no query
@@ -400,16 +414,32 @@ void RenderSystem::Refresh(uint32_t slot) {
   }
   Vec2 lo, hi;
   SpriteRenderer::LocalRectOf(*e.sprite, e.drawSize, lo, hi);
-  const Rect b = static_cast<SpriteRenderer*>(e.renderer)->WorldBoundsOf(lo, hi);
+  const Rect b = SpriteRenderer::BoundsUnder(e.transform->WorldMatrix(), lo, hi);
   e.bounds = b;
   if (Indexable(b.x, b.x + b.w) && Indexable(b.y, b.y + b.h)) {
     const int32_t cx0 = CellOf(b.x), cx1 = CellOf(b.x + b.w), cy0 = CellOf(b.y), cy1 = CellOf(b.y + b.h);
     if ((int64_t(cx1) - cx0 + 1) * (int64_t(cy1) - cy0 + 1) <= kMaxCells) {
+      if (e.place == Place::Moving) {
+        e.cx0 = cx0, e.cx1 = cx1, e.cy0 = cy0, e.cy1 = cy1;  // where it goes once it keeps still
+        Mover& m = movers_[size_t(e.listIndex)];
+        m.bounds = b;
+        m.movedStamp = stamp_;
+        return;
+      }
       // Most moves stay within the same cells: nothing to re-bin.
       if (e.place == Place::Grid && e.cx0 == cx0 && e.cx1 == cx1 && e.cy0 == cy0 && e.cy1 == cy1) return;
+      // Out of its cells it is likely to go on moving (a swimming fish): a mover until it keeps
+      // still. A new one or one no longer wide goes straight into the grid (a food dot).
+      const bool moving = e.place == Place::Grid;
       Unplace(slot);
       e.cx0 = cx0, e.cx1 = cx1, e.cy0 = cy0, e.cy1 = cy1;
-      Bin(slot);
+      if (moving) {
+        e.place = Place::Moving;
+        e.listIndex = int32_t(movers_.size());
+        movers_.push_back({b, slot, stamp_});
+      } else {
+        Bin(slot);
+      }
       return;
     }
   }
@@ -430,11 +460,16 @@ void RenderSystem::Query(const Rect& view, std::vector<uint32_t>& out) {
   CheckShapes();
   pendingScratch_.clear();
   pendingScratch_.swap(pending_);
-  for (uint32_t slot : pendingScratch_)
-    if (entries_[slot].pending) Refresh(slot);
   if (++stamp_ == 0) {
     for (Entry& e : entries_) e.stamp = e.seenStamp = 0;
+    for (Mover& m : movers_) m.movedStamp = 0;
     stamp_ = 1;
+  }
+  for (size_t i = 0; i < pendingScratch_.size(); ++i) {
+    // The entries are far apart: ask for the next few while this one is worked out.
+    if (i + 4 < pendingScratch_.size()) __builtin_prefetch(&entries_[pendingScratch_[i + 4]]);
+    const uint32_t slot = pendingScratch_[i];
+    if (pendingFlags_[slot]) Refresh(slot);
   }
   const auto visit = [&](uint32_t slot) {
     Entry& e = entries_[slot];
@@ -461,6 +496,16 @@ void RenderSystem::Query(const Rect& view, std::vector<uint32_t>& out) {
     }
   }
   for (uint32_t slot : wide_) visit(slot);
+  // Movers sit in no cell either: each is met once, from its packed bounds. One that has kept
+  // still a while goes back into the grid.
+  for (size_t i = movers_.size(); i-- > 0;) {
+    const Mover m = movers_[i];
+    if (Overlaps(m.bounds, view)) out.push_back(m.slot);
+    if (stamp_ - m.movedStamp > kSettleQueries) {
+      MoverRemove(m.slot);
+      Bin(m.slot);
+    }
+  }
   // Renderers that know their own bounds sit in no cell, so none is reached twice: ask each
   // through the list kept beside asked_, without reading its entry.
   Rect b;

@@ -15,6 +15,7 @@ class GameObject;
 class Renderer;
 class Camera;
 class SpriteRenderer;
+class Transform;
 
 class RenderSystem {
  public:
@@ -55,26 +56,34 @@ class RenderSystem {
   size_t RendererCount() const { return live_; }
 
  private:
-  // Where an entry is found by the view queries.
-  enum class Place : uint8_t { None, Grid, Wide, Asked };
+  // Where an entry is found by the view queries. A plain sprite that leaves its grid cells is
+  // a mover until it has kept still a while: movers are tested from one packed list, so a
+  // swimming fish costs no re-binning as it crosses cells.
+  enum class Place : uint8_t { None, Grid, Wide, Asked, Moving };
   /// One enabled renderer, with what the visibility check keeps of it. Slots are reused, never
   /// moved, so the grid and the lists below can name entries by slot.
   struct Entry {
     Renderer* renderer = nullptr;
+    Transform* transform = nullptr;  // the renderer's object's, read without the renderer
     const Sprite* sprite = nullptr;  // plain sprite renderers: the renderer's sprite and
     Vec2 drawSize{0, 0};             // draw size, kept in step by their setters
     Rect bounds{0, 0, 0, 0};         // plain sprites: world bounds as of the last re-binning
     uint64_t order = 0;              // enable order: hooks and equal sorting orders follow it
     int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;  // the grid cells it sits in (Place::Grid)
-    int32_t listIndex = -1;          // index in wide_ or asked_
+    int32_t listIndex = -1;          // index in wide_, asked_ or movers_
     int32_t visibleIndex = -1;       // index in visible_ while seen
     int32_t shape = -1;              // index in shapes_ (plain sprites with a sprite)
     uint32_t stamp = 0;              // the last view query that reached it
     uint32_t seenStamp = 0;          // the last visibility check that found it in view
     Place place = Place::None;
     bool plainSprite = false;        // a SpriteRenderer itself: bounds follow from transform and sprite
-    bool pending = false;            // in pending_: bounds and cells to be brought up to date
     bool visible = false;            // mirrors renderer->visible_ (only this system writes either)
+  };
+  /// A moving plain sprite's bounds, packed for the view queries.
+  struct Mover {
+    Rect bounds;
+    uint32_t slot = 0;
+    uint32_t movedStamp = 0;  // the query that last found it moved
   };
   /// A sprite that plain entries draw, with the rectangle inputs they were binned with, so an
   /// edit of the shared sprite itself re-bins its users.
@@ -94,6 +103,7 @@ class RenderSystem {
   void Unplace(uint32_t slot);
   void Bin(uint32_t slot);
   void Unbin(uint32_t slot);
+  void MoverRemove(uint32_t slot);
   void ListAdd(std::vector<uint32_t>& list, uint32_t slot);
   void ListRemove(std::vector<uint32_t>& list, uint32_t slot);
   void GrowBuckets();
@@ -113,7 +123,11 @@ class RenderSystem {
   size_t binned_ = 0;
   std::vector<uint32_t> wide_, asked_;
   std::vector<Renderer*> askedRenderers_;  // the renderer of each entry of asked_, same order
+  std::vector<Mover> movers_;
   std::vector<uint32_t> pending_;
+  // Whether each slot is in pending_, apart from the entries: a move marks it in the middle of
+  // the dirty walk, where reading the whole entry would cost a miss of its own.
+  std::vector<uint8_t> pendingFlags_;
   std::vector<Shape> shapes_;
   std::vector<uint32_t> freeShapes_;
   uint32_t stamp_ = 0;

@@ -8,6 +8,8 @@
 
 namespace rb {
 
+struct Affine;
+
 /// Per-renderer material values: a texture offset (scrolling) and tiling, plus a free float
 /// (the dissolve cut-off of some scene objects).
 struct Material {
@@ -90,6 +92,8 @@ class SpriteRenderer : public Renderer {
   static void LocalRectOf(const Sprite& sprite, Vec2 drawSize, Vec2& lo, Vec2& hi);
   /// The world bounds of that rectangle under the object's transform.
   Rect WorldBoundsOf(Vec2 lo, Vec2 hi) const;
+  /// ... and under the world matrix `m`.
+  static Rect BoundsUnder(const Affine& m, Vec2 lo, Vec2 hi);
 };
 
 }  // namespace rb

@@ -165,5 +165,52 @@ TEST(VisibilityIndex, HooksGoOutInEnableOrderWhateverPlaceTheIndexGaveEach) {
   EXPECT_EQ(j.Joined(), "b.visible d.visible c.visible a.visible b.invisible d.invisible c.invisible a.invisible");
 }
 
+// A sprite that swims across cells is kept apart from the grid until it keeps still, then goes
+// back into the cells it stopped in. Wherever it is in that cycle, a small view that looks at
+// it finds it, and one that looks where it was does not.
+TEST(VisibilityIndex, ASpriteIsFoundWhereverItSwamAndWhereverItStopped) {
+  HeadlessHost host;
+  Engine& e = host.engine();
+  GameObject* camObj = e.CreateObject("camera");
+  camObj->AddComponent<Camera>()->orthographicSize = 1;  // 3.6 x 2 units: a cell or two
+  auto sprite = Square(50);
+  GameObject* fish = e.CreateObject("fish");
+  auto* r = fish->AddComponent<SpriteRenderer>();
+  r->sprite = sprite;
+  // Still dots around, so the view reaches only a few of many cells.
+  for (int i = 0; i < 300; ++i) {
+    GameObject* dot = e.CreateObject("dot");
+    dot->AddComponent<SpriteRenderer>()->sprite = sprite;
+    dot->transform().SetPosition({float(i % 20) * 7 - 70, float(i / 20) * 7 - 50});
+  }
+  auto seenAt = [&](Vec2 look) {
+    camObj->transform().SetPosition(look);
+    host.Step();
+    return r->isVisible();
+  };
+  Vec2 at{0.3f, 0.3f};
+  fish->transform().SetPosition(at);
+  host.Step();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Swims 40 units, a cell every few frames, with the camera watching where it started.
+    const Vec2 from = at;
+    for (int i = 0; i < 40; ++i) {
+      at = at + Vec2{round == 1 ? -1.0f : 1.0f, round == 2 ? 0.5f : -0.25f};
+      fish->transform().SetPosition(at);
+      ASSERT_FALSE(seenAt(from + Vec2{-20, 20})) << i;
+      if (i % 7 == 0) {
+        ASSERT_TRUE(seenAt(at)) << i;
+      }
+    }
+    // Long enough still to go back into the grid, then looked at where it stopped and where
+    // it swam past.
+    for (int i = 0; i < 60; ++i) ASSERT_FALSE(seenAt(from + Vec2{-20, 20}));
+    EXPECT_TRUE(seenAt(at));
+    EXPECT_FALSE(seenAt(from + (at - from) * 0.5f));
+    EXPECT_TRUE(seenAt(at + Vec2{1.2f, 0}));
+  }
+}
+
 }  // namespace
 }  // namespace rb
