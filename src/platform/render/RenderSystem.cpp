@@ -277,7 +277,7 @@ void RenderSystem::MarkPending(uint32_t slot) {
 }
 
 void RenderSystem::UseShape(Entry& e, const Sprite* sprite) {
-  e.sprite = sprite;
+  e.shape = -1;
   if (!sprite) return;
   for (size_t i = 0; i < shapes_.size(); ++i)
     if (shapes_[i].sprite == sprite) {
@@ -306,7 +306,6 @@ void RenderSystem::DropShape(Entry& e) {
     }
   }
   e.shape = -1;
-  e.sprite = nullptr;
 }
 
 void RenderSystem::CheckShapes() {
@@ -408,12 +407,13 @@ void RenderSystem::Refresh(uint32_t slot) {
   pendingFlags_[slot] = 0;
   Entry& e = entries_[slot];
   if (!e.renderer || !e.plainSprite) return;
-  if (!e.sprite) {
+  const Sprite* sprite = SpriteOf(e);
+  if (!sprite) {
     Unplace(slot);  // nothing to draw: in no query
     return;
   }
   Vec2 lo, hi;
-  SpriteRenderer::LocalRectOf(*e.sprite, e.drawSize, lo, hi);
+  SpriteRenderer::LocalRectOf(*sprite, e.drawSize, lo, hi);
   const Rect b = SpriteRenderer::BoundsUnder(e.transform->WorldMatrix(), lo, hi);
   e.bounds = b;
   if (Indexable(b.x, b.x + b.w) && Indexable(b.y, b.y + b.h)) {
@@ -450,7 +450,7 @@ void RenderSystem::Refresh(uint32_t slot) {
 }
 
 bool RenderSystem::Meets(Entry& e, const Rect& view) const {
-  if (e.plainSprite) return e.sprite && Overlaps(e.bounds, view);
+  if (e.plainSprite) return e.shape >= 0 && Overlaps(e.bounds, view);
   Rect b;
   return e.renderer->GetWorldBounds(b) && Overlaps(b, view);
 }

@@ -65,14 +65,14 @@ class RenderSystem {
   struct Entry {
     Renderer* renderer = nullptr;
     Transform* transform = nullptr;  // the renderer's object's, read without the renderer
-    const Sprite* sprite = nullptr;  // plain sprite renderers: the renderer's sprite and
-    Vec2 drawSize{0, 0};             // draw size, kept in step by their setters
+    Vec2 drawSize{0, 0};             // plain sprite renderers: the renderer's draw size, and its
+                                     // sprite as `shape`, kept in step by their setters
     Rect bounds{0, 0, 0, 0};         // plain sprites: world bounds as of the last re-binning
     uint64_t order = 0;              // enable order: hooks and equal sorting orders follow it
     int32_t cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;  // the grid cells it sits in (Place::Grid)
     int32_t listIndex = -1;          // index in wide_, asked_ or movers_
     int32_t visibleIndex = -1;       // index in visible_ while seen
-    int32_t shape = -1;              // index in shapes_ (plain sprites with a sprite)
+    int32_t shape = -1;              // index in shapes_ (plain sprites with a sprite; -1: none)
     uint32_t stamp = 0;              // the last view query that reached it
     uint32_t seenStamp = 0;          // the last visibility check that found it in view
     Place place = Place::None;
@@ -98,6 +98,7 @@ class RenderSystem {
   void MarkPending(uint32_t slot);
   void UseShape(Entry& e, const Sprite* sprite);
   void DropShape(Entry& e);
+  const Sprite* SpriteOf(const Entry& e) const { return e.shape >= 0 ? shapes_[size_t(e.shape)].sprite : nullptr; }
   void CheckShapes();
   void Refresh(uint32_t slot);
   void Unplace(uint32_t slot);
