@@ -1,6 +1,7 @@
 #include "presentation/CueLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "fish/CharacterInfo.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/Cues.h"
 #include "presentation/Indicator.h"
 
 namespace rb {
@@ -73,27 +75,79 @@ Rect CueLayout::TagScreenRect(const Camera& cam, const CharacterInfo& tag) {
 
 void CueLayout::OnCreate() {
   arrows_.reserve(64);
+  inView_.reserve(64);
   tags_.reserve(64);
   blockers_.reserve(96);
   placed_.reserve(64);
 }
 
-void CueLayout::OnAfterLateUpdate() {
-  Camera* cam = Camera::main();
-  PlayerStat* player = GameManager::playerStats.Get();
-  if (cam && player) {
-    const Vec2 at = player->transform().position();
-    blockers_.clear();
-    for (const Ref<RectTransform>& w : hudWidgets)
-      if (RectTransform* r = w.Get(); r && r->gameObject()->activeInHierarchy() && r->laidOut())
-        blockers_.push_back(r->screenRect());
-    if (player->gameObject()->activeInHierarchy()) blockers_.push_back(FishScreenRect(*cam, *player->gameObject()));
-    for (Indicator* ind : Indicator::Live())
-      if (ind->visible())
-        if (GameObject* fish = ind->fish()) blockers_.push_back(FishScreenRect(*cam, *fish));
-    LayOutArrows(*cam, at);
-    LayOutTags(*cam, at);
+void CueLayout::FollowPlayer(const PlayerStat& player) {
+  // Only the player's level, the player itself or the palette changes every tag's cue; a fish's
+  // own level change reaches its tag from its stats.
+  const bool samePlayer = cuedPlayer_.Get() == &player;
+  if (samePlayer && cuedLevel_ == player.Level() && cuedColourSafe_ == Cues::colourSafe) return;
+  const bool recolour = !samePlayer || cuedColourSafe_ != Cues::colourSafe;
+  cuedPlayer_ = const_cast<PlayerStat*>(&player);
+  cuedLevel_ = player.Level();
+  cuedColourSafe_ = Cues::colourSafe;
+  const IndicatorRoster& roster = Indicator::Roster();
+  for (size_t i = 0; i < roster.size(); ++i) {
+    const uint8_t f = roster.flags[i];
+    if (!(f & IndicatorRoster::kStarted)) continue;
+    const bool danger = Cues::IsDanger(cuedLevel_, roster.levels[i]);
+    if (recolour || danger != bool(f & IndicatorRoster::kDanger)) roster.indicators[i]->ShowCue(danger, recolour);
   }
+}
+
+void CueLayout::OnAfterLateUpdate() {
+  // Without a player the cues stay as they are.
+  PlayerStat* player = GameManager::playerStats.Get();
+  if (!player) return;
+  FollowPlayer(*player);
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  const Vec2 at = player->transform().position();
+  blockers_.clear();
+  for (const Ref<RectTransform>& w : hudWidgets)
+    if (RectTransform* r = w.Get(); r && r->gameObject()->activeInHierarchy() && r->laidOut())
+      blockers_.push_back(r->screenRect());
+  if (player->gameObject()->activeInHierarchy()) blockers_.push_back(FishScreenRect(*cam, *player->gameObject()));
+
+  // One pass over the roster: a fish in view steps its tag and blocks arrows; a fish away is
+  // a candidate for an arrow, told by its root's position alone.
+  const IndicatorRoster& roster = Indicator::Roster();
+  const Rect view = cam->ViewRect();
+  arrows_.clear();
+  inView_.clear();
+  chosen_.assign(roster.size(), 0);
+  for (size_t i = 0; i < roster.size(); ++i) {
+    const uint8_t f = roster.flags[i];
+    const Transform* root = roster.roots[i];
+    if (!(f & IndicatorRoster::kStarted) || !root) continue;
+    if (f & IndicatorRoster::kVisible) {
+      inView_.push_back(uint32_t(i));
+      continue;
+    }
+    const Vec2 pos = root->position();
+    // As the camera's own viewport point, worked out once for the view.
+    const Vec2 vp{(pos.x - view.x) / view.w, (pos.y - view.y) / view.h};
+    // A fish whose root is still in view is not away: its arrow would point at itself.
+    if (vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) continue;
+    arrows_.push_back({uint32_t(i), EdgeOf(vp), bool(f & IndicatorRoster::kDanger), (pos - at).Length()});
+  }
+  for (uint32_t i : inView_) {
+    Indicator* ind = roster.indicators[i];
+    ind->StepInView();
+    blockers_.push_back(FishScreenRect(*cam, *ind->fish()));
+  }
+  LayOutArrows(*cam);
+  // Only arrows whose state changes are told; the roster's flags say which those are.
+  for (size_t i = 0; i < roster.size(); ++i) {
+    const uint8_t f = roster.flags[i];
+    if (!(f & IndicatorRoster::kStarted) || (f & IndicatorRoster::kVisible) || !roster.roots[i]) continue;
+    if (bool(f & IndicatorRoster::kDrawn) != bool(chosen_[i])) roster.indicators[i]->SetArrowDrawn(chosen_[i]);
+  }
+  LayOutTags(*cam, at);
 }
 
 // The arrow's centre is pinned a little in from the edge, and an arrow grown to stay readable
@@ -126,53 +180,46 @@ bool CueLayout::OverHudOrFish(const Rect& box) const {
   return false;
 }
 
-void CueLayout::LayOutArrows(const Camera& cam, Vec2 player) {
+void CueLayout::LayOutArrows(const Camera& cam) {
   // Each edge draws its arrows in order (dangers first, then the nearest) while it has room and
   // the arrow covers nothing. With thousands of fish away only the first few of each edge are
   // ever looked at closely, so the order is drawn from a heap instead of sorting them all, and
   // only those are pinned and measured. The rest are hidden, as a full sort would leave them.
-  arrows_.clear();
-  for (Indicator* ind : Indicator::Live()) {
-    if (ind->visible() || !ind->away()) continue;
-    const Vec2 pos = ind->fishPosition();
-    // A fish whose root is still in view is not away: its arrow would point at itself.
-    const Vec2 vp = cam.WorldToViewportPoint(pos);
-    if (vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) {
-      ind->SetArrowDrawn(false);
-      continue;
-    }
-    arrows_.push_back({ind, EdgeOf(vp), ind->danger(), false, (pos - player).Length()});
-  }
   // Grouped by edge, in edge order, each group a heap whose top comes first.
-  std::sort(arrows_.begin(), arrows_.end(), [](const Arrow& a, const Arrow& b) { return a.edge < b.edge; });
+  std::array<size_t, 5> start{};
+  for (const Arrow& a : arrows_) ++start[size_t(a.edge) + 1];
+  for (size_t e = 1; e < start.size(); ++e) start[e] += start[e - 1];
+  grouped_.resize(arrows_.size());
+  std::array<size_t, 4> fill{start[0], start[1], start[2], start[3]};
+  for (const Arrow& a : arrows_) grouped_[fill[size_t(a.edge)]++] = a;
   const auto later = [](const Arrow& a, const Arrow& b) {
     if (a.danger != b.danger) return b.danger;
     return a.distance > b.distance;
   };
+  const IndicatorRoster& roster = Indicator::Roster();
   placed_.clear();
-  for (auto first = arrows_.begin(); first != arrows_.end();) {
-    auto last = std::find_if(first, arrows_.end(), [&](const Arrow& a) { return a.edge != first->edge; });
+  for (size_t e = 0; e < 4; ++e) {
+    const auto first = grouped_.begin() + ptrdiff_t(start[e]), last = grouped_.begin() + ptrdiff_t(start[e + 1]);
     std::make_heap(first, last, later);
     int onEdge = 0;
     for (auto end = last; end != first && onEdge < kPerEdge; --end) {
       std::pop_heap(first, end, later);
-      Arrow& a = *(end - 1);
-      CharacterInfo* info = a.indicator->info();
+      const Arrow& a = *(end - 1);
+      Indicator* ind = roster.indicators[a.slot];
+      CharacterInfo* info = ind->info();
       UiImage* image = info ? info->indicatorImg.Get() : nullptr;
       if (!image || !image->gameObject()->activeInHierarchy()) continue;
-      if (!a.indicator->arrowDrawn()) a.indicator->PinToEdge();
+      ind->PinToEdge();
       const Rect box = KeepOnScreen(cam, *image);
       if (OverHudOrFish(box)) continue;
       bool clear = true;
       for (const Rect& other : placed_) clear = clear && !Overlap(box, other);
       if (!clear) continue;
-      a.drawn = true;
+      chosen_[a.slot] = 1;
       ++onEdge;
       placed_.push_back(box);
     }
-    first = last;
   }
-  for (const Arrow& a : arrows_) a.indicator->SetArrowDrawn(a.drawn);
 }
 
 void CueLayout::LayOutTags(const Camera& cam, Vec2 player) {
@@ -183,8 +230,9 @@ void CueLayout::LayOutTags(const Camera& cam, Vec2 player) {
     tags_.push_back({info, TagScreenRect(cam, *info), rank, distance});
   };
   if (PlayerStat* me = GameManager::playerStats.Get()) add(me->characterInfo.Get(), 0, 0);
-  for (Indicator* ind : Indicator::Live()) {
-    if (!ind->visible()) continue;
+  const IndicatorRoster& roster = Indicator::Roster();
+  for (uint32_t i : inView_) {
+    Indicator* ind = roster.indicators[i];
     GameObject* fish = ind->fish();
     add(ind->info(), ind->danger() ? 1 : 2, fish ? (fish->transform().position() - player).Length() : 0);
   }

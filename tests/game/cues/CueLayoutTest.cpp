@@ -16,8 +16,6 @@ namespace {
 using indtest::Bot;
 
 struct CueWorld : indtest::IndicatorWorld {
-  CueLayout* layout = nullptr;
-  CueWorld() { layout = engine().CreateObject("CueLayout")->AddComponent<CueLayout>(); }
   static bool Drawn(const Bot& b) { return b.ArrowShown() && b.arrow()->enabled(); }
 };
 
