@@ -23,6 +23,9 @@ namespace {
 constexpr float kFishHalfExtent = 0.8f;
 // Tags climb by their own height plus this many pixels.
 constexpr float kStackGap = 2.0f;
+// How far, in window pixels, an arrow's box worked out from its fish may be from the box the
+// arrow gets when pinned and measured: rounding only, a few thousandths at most.
+constexpr float kForeseenSlack = 0.05f;
 
 Rect Around(Vec2 center, Vec2 half) { return {center.x - half.x, center.y - half.y, half.x * 2, half.y * 2}; }
 
@@ -133,7 +136,7 @@ void CueLayout::OnAfterLateUpdate() {
     const Vec2 vp{(pos.x - view.x) / view.w, (pos.y - view.y) / view.h};
     // A fish whose root is still in view is not away: its arrow would point at itself.
     if (vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) continue;
-    arrows_.push_back({uint32_t(i), EdgeOf(vp), bool(f & IndicatorRoster::kDanger), (pos - at).Length()});
+    arrows_.push_back({uint32_t(i), EdgeOf(vp), bool(f & IndicatorRoster::kDanger), (pos - at).Length(), vp});
   }
   for (uint32_t i : inView_) {
     Indicator* ind = roster.indicators[i];
@@ -180,11 +183,35 @@ bool CueLayout::OverHudOrFish(const Rect& box) const {
   return false;
 }
 
+bool CueLayout::SurelyCovers(const Camera& cam, const Arrow& a) const {
+  // What PinToEdge and KeepOnScreen would make of it: the pinned point in window pixels, the
+  // arrow's size there, moved in to keep on screen; then shrunk by the rounding slack, so
+  // what it covers the arrow covers when measured.
+  const IndicatorRoster::ArrowShape& shape = Indicator::Roster().shapes[a.slot];
+  if (shape.h <= 0 || shape.camera != &cam) return false;
+  const float units = cam.UnitsPerPixel();
+  const float grow = shape.minPixels > 0 ? std::max(1.0f, shape.minPixels * units / shape.h) : 1.0f;
+  const Vec2 half{shape.w * grow / units / 2, shape.h * grow / units / 2};
+  auto pin = [](float t) { return t > 1 ? 1 - Indicator::kEdgeInset : (t < 0 ? Indicator::kEdgeInset : t); };
+  const Engine& engine = Engine::Get();
+  const float w = float(engine.screenWidth()), h = float(engine.screenHeight());
+  Rect box = Around({pin(a.viewport.x) * w, (1.0f - pin(a.viewport.y)) * h}, half);
+  box.x += box.x < 0 ? -box.x : (box.x + box.w > w ? w - box.x - box.w : 0);
+  box.y += box.y < 0 ? -box.y : (box.y + box.h > h ? h - box.y - box.h : 0);
+  box = {box.x + kForeseenSlack, box.y + kForeseenSlack, box.w - 2 * kForeseenSlack, box.h - 2 * kForeseenSlack};
+  if (box.w <= 0 || box.h <= 0) return false;
+  if (OverHudOrFish(box)) return true;
+  for (const Rect& other : placed_)
+    if (Overlap(box, other)) return true;
+  return false;
+}
+
 void CueLayout::LayOutArrows(const Camera& cam) {
   // Each edge draws its arrows in order (dangers first, then the nearest) while it has room and
   // the arrow covers nothing. With thousands of fish away only the first few of each edge are
   // ever looked at closely, so the order is drawn from a heap instead of sorting them all, and
-  // only those are pinned and measured. The rest are hidden, as a full sort would leave them.
+  // only those that may be drawn are pinned and measured. The rest are hidden, as a full sort
+  // would leave them.
   // Grouped by edge, in edge order, each group a heap whose top comes first.
   std::array<size_t, 5> start{};
   for (const Arrow& a : arrows_) ++start[size_t(a.edge) + 1];
@@ -205,6 +232,9 @@ void CueLayout::LayOutArrows(const Camera& cam) {
     for (auto end = last; end != first && onEdge < kPerEdge; --end) {
       std::pop_heap(first, end, later);
       const Arrow& a = *(end - 1);
+      // Most arrows looked at land on the HUD or on an arrow already drawn: those are passed
+      // over without touching their tags.
+      if (SurelyCovers(cam, a)) continue;
       Indicator* ind = roster.indicators[a.slot];
       CharacterInfo* info = ind->info();
       UiImage* image = info ? info->indicatorImg.Get() : nullptr;

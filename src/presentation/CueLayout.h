@@ -54,6 +54,7 @@ class CueLayout : public Behaviour {
     Edge edge;
     bool danger;
     float distance;
+    Vec2 viewport;  // the fish's
   };
   struct Tag {
     CharacterInfo* info;
@@ -66,6 +67,9 @@ class CueLayout : public Behaviour {
   void LayOutArrows(const Camera& cam);
   void LayOutTags(const Camera& cam, Vec2 player);
   bool OverHudOrFish(const Rect& box) const;
+  /// Whether the arrow of `a` is sure to cover a HUD widget, a fish in view or a drawn arrow,
+  /// told from where its fish is alone, without pinning it.
+  bool SurelyCovers(const Camera& cam, const Arrow& a) const;
 
   // Reused every frame, so the layout allocates nothing once the arena is populated.
   std::vector<Arrow> arrows_, grouped_;

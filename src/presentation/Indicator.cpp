@@ -39,6 +39,7 @@ void Indicator::OnStart() {
   started = true;
   if (slot_ >= 0) {
     roster_.roots[size_t(slot_)] = parent;
+    roster_.shapes[size_t(slot_)] = Shape();
     SetFlag(IndicatorRoster::kStarted, true);
     if (EnemyStat* stat = enemyStat.Get()) OnLevelChanged(stat->Level());
   }
@@ -55,6 +56,7 @@ void Indicator::OnEnable() {
   roster_.roots.push_back(started ? transform().parent() : nullptr);
   EnemyStat* stat = started ? enemyStat.Get() : nullptr;
   roster_.levels.push_back(stat ? stat->Level() : 0);
+  roster_.shapes.push_back(started ? Shape() : IndicatorRoster::ArrowShape{});
   roster_.flags.push_back(uint8_t((started ? IndicatorRoster::kStarted : 0) | (isVisible ? IndicatorRoster::kVisible : 0) |
                                   (danger_ ? IndicatorRoster::kDanger : 0) | (arrowDrawn_ ? IndicatorRoster::kDrawn : 0)));
   // The levels may have changed while it was off.
@@ -71,12 +73,14 @@ void Indicator::OnDisable() {
       roster_.roots[at] = roster_.roots[last];
       roster_.levels[at] = roster_.levels[last];
       roster_.flags[at] = roster_.flags[last];
+      roster_.shapes[at] = roster_.shapes[last];
       roster_.indicators[at]->slot_ = int32_t(at);
     }
     roster_.indicators.pop_back();
     roster_.roots.pop_back();
     roster_.levels.pop_back();
     roster_.flags.pop_back();
+    roster_.shapes.pop_back();
     slot_ = -1;
   }
   if (CharacterInfo* info = characterInfo.Get())
@@ -85,6 +89,20 @@ void Indicator::OnDisable() {
       badgeShown_ = 0;
     }
   RestCanvas();
+}
+
+// What ApplyScale makes of the arrow's size in the world: orgScale grown to the least size,
+// whatever the fish's scale, as long as the fish's root is a root of the scene (its local scale
+// is then its world scale).
+IndicatorRoster::ArrowShape Indicator::Shape() const {
+  const GameObject* root = target.Get();
+  const CharacterInfo* info = characterInfo.Get();
+  const UiImage* arrow = info ? info->indicatorImg.Get() : nullptr;
+  const RectTransform* rect = arrow ? arrow->rectTransform() : nullptr;
+  if (!root || root->transform().parent() || !rect || rect->sizeDelta.x <= 0 || rect->sizeDelta.y <= 0 ||
+      orgScale.x <= 0 || orgScale.y <= 0 || minArrowPixels < 0)
+    return {};
+  return {rect->sizeDelta.x * orgScale.x, rect->sizeDelta.y * orgScale.y, minArrowPixels, MinimapCam.Get()};
 }
 
 void Indicator::OnLevelChanged(float level) {

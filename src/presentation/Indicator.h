@@ -34,6 +34,14 @@ struct IndicatorRoster {
   std::vector<const Transform*> roots;  ///< the fish's root, none when the tag has no parent
   std::vector<float> levels;            ///< the fish's level, as its stats last told
   std::vector<uint8_t> flags;
+  /// The arrow's world size before it grows to stay readable, and its least height in window
+  /// pixels: with these the layout knows where an arrow would land before it pins the arrow.
+  /// A zero height: not known (the layout pins and measures that arrow).
+  struct ArrowShape {
+    float w = 0, h = 0, minPixels = 0;
+    const Camera* camera = nullptr;  ///< the camera whose zoom the arrow follows
+  };
+  std::vector<ArrowShape> shapes;
   size_t size() const { return indicators.size(); }
 };
 
@@ -87,6 +95,7 @@ class Indicator : public Behaviour {
   void ApplyScale();
   void ShowDanger();
   void RestCanvas();
+  IndicatorRoster::ArrowShape Shape() const;
   void SetFlag(uint8_t flag, bool on) {
     if (slot_ < 0) return;
     uint8_t& f = roster_.flags[size_t(slot_)];
