@@ -31,13 +31,6 @@ Rect Around(Vec2 center, Vec2 half) { return {center.x - half.x, center.y - half
 
 }  // namespace
 
-CueLayout::Edge CueLayout::EdgeOf(Vec2 vp) {
-  const float dx = vp.x > 1 ? vp.x - 1 : (vp.x < 0 ? -vp.x : 0);
-  const float dy = vp.y > 1 ? vp.y - 1 : (vp.y < 0 ? -vp.y : 0);
-  if (dx >= dy) return vp.x > 0.5f ? Edge::Right : Edge::Left;
-  return vp.y > 0.5f ? Edge::Top : Edge::Bottom;
-}
-
 bool CueLayout::Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }

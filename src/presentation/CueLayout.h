@@ -31,7 +31,12 @@ class CueLayout : public Behaviour {
   std::vector<Ref<RectTransform>> hudWidgets;
 
   /// The edge of the view nearest to where a fish at viewport point `vp` lies beyond it.
-  static Edge EdgeOf(Vec2 vp);
+  static Edge EdgeOf(Vec2 vp) {
+    const float dx = vp.x > 1 ? vp.x - 1 : (vp.x < 0 ? -vp.x : 0);
+    const float dy = vp.y > 1 ? vp.y - 1 : (vp.y < 0 ? -vp.y : 0);
+    if (dx >= dy) return vp.x > 0.5f ? Edge::Right : Edge::Left;
+    return vp.y > 0.5f ? Edge::Top : Edge::Bottom;
+  }
   /// A fish's rough box on screen: window pixels, top-left corner, from its root.
   static Rect FishScreenRect(const Camera& cam, const GameObject& fish);
   /// An arrow's box on screen as last laid out (unturned), or a tag's labels' box, window
