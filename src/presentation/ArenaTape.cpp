@@ -1,10 +1,10 @@
 #include "presentation/ArenaTape.h"
 
+#include <algorithm>
+
 #include "fish/CharacterController.h"
 #include "fish/PlayerStat.h"
 #include "match/GameManager.h"
-#include <algorithm>
-
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
@@ -42,8 +42,7 @@ bool ArenaTape::InLastFrame(uint64_t id) const {
 bool ArenaTape::NearFish(const Rect& near, const std::vector<Ref<Stats>>& characters) {
   if (fishLayers == 0) return false;
   if (orderOf_ != characters.size()) {
-    order_.clear();
-    order_.reserve(characters.size());
+    order_.clear();  // keeps its room: it grows only as the list outgrows it
     for (size_t i = 0; i < characters.size(); ++i) order_.emplace_back(characters[i].GetHandle().Packed(), uint32_t(i));
     std::sort(order_.begin(), order_.end());
     orderOf_ = characters.size();

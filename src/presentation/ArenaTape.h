@@ -3,7 +3,8 @@
 // the player. A fixed ring of snapshots taken at every physics step (50 a second of game time,
 // exactly 20 ms apart): each holds the
 // view and every fish near it (where, which way, how big, what level, which body). It only
-// reads the arena, never writes it, and allocates nothing once made.
+// reads the arena, never writes it, and allocates nothing once made but when the generator's
+// list of fish outgrows the tape's index of it.
 #include <array>
 #include <cstdint>
 #include <memory>
