@@ -23,6 +23,8 @@ namespace rb {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// Spare time in a frame below which no text face is opened ahead (one takes about 0.7 ms).
+constexpr double kRoomToPrepare = 0.004;
 
 bool IsPortrait(ScreenOrientation o) {
   return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
@@ -372,14 +374,25 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
     // A frame that ended in a scene load is not held back: the new scene's first frame (its
     // start hooks and first draw, the slow part of a load) follows at once.
     if (pace && m.engine.sceneLoads() == scenesBefore) {
-      const Uint64 end = SDL_GetPerformanceCounter();
+      Uint64 end = SDL_GetPerformanceCounter();
       double spent = double(end - start) / frequency;
-      // A wait on schedule that ends before the next paced frame would start: wake for it
-      // (rounded up, so that frame's clock has reached it), not up to a frame later.
       const Clock& clock = m.engine.clock();
       const std::optional<int64_t> due = m.engine.scheduler().NextScheduledDue();
-      if (due && *due > clock.gameTicks && clock.timeScale > 0) {
-        double until = TicksToSeconds(*due - clock.gameTicks) / clock.timeScale - double(end - last) / frequency;
+      const bool dueComes = due && *due > clock.gameTicks && clock.timeScale > 0;
+      auto untilDue = [&] {  // seconds from `end` to the due
+        return TicksToSeconds(*due - clock.gameTicks) / clock.timeScale - double(end - last) / frequency;
+      };
+      // Time to spare opens a face ahead for text to come (a new scene's first frame asks for
+      // many sizes at once), unless a wait on schedule falls due before it would be done.
+      if (kFrameSeconds - spent > kRoomToPrepare && (!dueComes || untilDue() > kRoomToPrepare) && m.draw &&
+          m.draw->text().PrepareFace()) {
+        end = SDL_GetPerformanceCounter();
+        spent = double(end - start) / frequency;
+      }
+      // A wait on schedule that ends before the next paced frame would start: wake for it
+      // (rounded up, so that frame's clock has reached it), not up to a frame later.
+      if (dueComes) {
+        double until = untilDue();
         if (until < kFrameSeconds - spent) {
           if (until > 0) SDL_Delay(Uint32(std::ceil(until * 1000.0)));
           spent = kFrameSeconds;
