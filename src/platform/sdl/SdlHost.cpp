@@ -8,6 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -200,8 +205,6 @@ struct SdlHost::Impl {
 
   bool OpenWindow() {
     if (!Start(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return false;
-    if (Start(SDL_INIT_GAMECONTROLLER)) input.OpenConnectedGamepads();
-    else Log::Info("no gamepad support on this system; keyboard, mouse and touch still work");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     auto [w, h] = FittedWindowSize(0);
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -223,6 +226,7 @@ struct SdlHost::Impl {
     draw = std::make_unique<SdlRenderer>(renderer);
     // Only where the picture is ours to keep: a GPU renderer's frame is paced by its present.
     skipUnchanged = info.flags & SDL_RENDERER_SOFTWARE;
+    if (skipUnchanged) PrefaultWindowPicture();
     presented = 0;
     SDL_StopTextInput();  // SDL starts it with the window; only a focused text field wants it
     textInputOn = false;
@@ -288,12 +292,42 @@ struct SdlHost::Impl {
     return r ? r : CreateSoftwareRenderer();
   }
 
+  // The window's picture memory is new: the first frame's clear would fault its pages in
+  // (about 4 ms for 1280x720 here) before the first picture is out. A worker faults them in,
+  // without touching the pixels, while the first scene is made; the first draw waits for it.
+  std::thread prefault;
+  void PrefaultWindowPicture() {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || !surface->pixels) return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = uintptr_t(surface->pixels) & ~(page - 1);
+    const uintptr_t end = uintptr_t(surface->pixels) + size_t(surface->pitch) * size_t(surface->h);
+    prefault = std::thread([begin, end] { madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); });
+#endif
+  }
+  void PrefaultDone() {
+    if (prefault.joinable()) prefault.join();
+  }
+
   void CloseWindow() {
+    PrefaultDone();
     draw.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
     window = nullptr;
+  }
+
+  // Looking for gamepads (device scans) takes 1.5-2 ms that the first pictures need not wait
+  // for: it is done once the first two frames are out (the boot scene's and the first of the
+  // scene it hands over to).
+  static constexpr uint64_t kFramesBeforeGamepads = 2;
+  bool gamepadsStarted = false;
+  void StartGamepads() {
+    gamepadsStarted = true;
+    if (Start(SDL_INIT_GAMECONTROLLER)) input.OpenConnectedGamepads();
+    else Log::Info("no gamepad support on this system; keyboard, mouse and touch still work");
   }
 
   bool VsyncActive() const {
@@ -347,6 +381,7 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
   if (m.orientationPending) m.ApplyOrientation();
   m.engine.pollHook = [&m] { m.Poll(); };
   m.engine.drawHook = [&m] {
+    m.PrefaultDone();
     m.engine.render().BuildDrawList(m.list);
     if (m.skipUnchanged) {
       if (!m.draw->DrawIfChanged(m.list)) return;
@@ -371,6 +406,7 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
     const int scenesBefore = m.engine.sceneLoads();
     m.engine.Frame(m.options.frameDelta ? m.options.frameDelta() : delta);
     if (keepGoing && !keepGoing()) break;
+    if (!m.gamepadsStarted && m.engine.clock().frameCount >= Impl::kFramesBeforeGamepads) m.StartGamepads();
     // A frame that ended in a scene load is not held back: the new scene's first frame (its
     // start hooks and first draw, the slow part of a load) follows at once.
     if (pace && m.engine.sceneLoads() == scenesBefore) {
