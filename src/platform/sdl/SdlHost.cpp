@@ -359,6 +359,8 @@ uint64_t SdlHost::presentedFrames() const { return impl_->presented; }
 
 SDL_Window* SdlHost::window() const { return impl_->window; }
 
+SdlText* SdlHost::text() const { return impl_->draw ? &impl_->draw->text() : nullptr; }
+
 bool SdlHost::portrait() const { return impl_->portrait; }
 
 void SdlHost::SetOrientationPortrait(bool portrait) {

@@ -105,6 +105,7 @@ TTF_Font* SdlText::OpenFace(bool bold, int pixels) {
     return nullptr;
   }
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  ++facesOpened_;
   return font;
 }
 

@@ -44,6 +44,8 @@ class SdlText {
   size_t openFonts() const { return fonts_.size(); }
   /// Faces opened ahead and not yet given a size (see PrepareFace).
   size_t spareFaces() const { return spares_[0].size() + spares_[1].size(); }
+  /// Faces opened from the font files since this object was made.
+  uint64_t facesOpened() const { return facesOpened_; }
   /// Faces held in all, sized and spare.
   static constexpr size_t kMaxFonts = 24;
   /// Opens one face ahead of need, for a frame with time to spare: a new size then only
@@ -83,6 +85,7 @@ class SdlText {
   std::map<std::tuple<int, bool, int>, OpenFont> fonts_;
   std::vector<_TTF_Font*> spares_[2];  // by weight: regular, bold
   uint64_t fontUses_ = 0;
+  uint64_t facesOpened_ = 0;
   std::unordered_map<std::string, Run> runs_;
   std::list<std::string> lru_;  // front: most recently drawn
 };
