@@ -112,6 +112,7 @@ struct SdlHost::Impl {
   }
 
   void ApplyOrientation() {
+    PrefaultDone();  // the picture memory may be remade at the new size
     orientationPending = false;
     if (offscreen) {
       auto [w, h] = OffscreenSize();
