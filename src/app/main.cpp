@@ -162,8 +162,6 @@ void TrimHeap() {
 
 int RunGame(const rb::Options& o) {
   TuneAllocator();
-  // Loaded while SDL and the window start; the first text is drawn after that.
-  rb::SdlHost::StartLoadingText();
   // Drawn while the store, the sound device and SDL start; the boot scene takes them.
   rb::Assets::StartArt();
   std::string dir = rb::ResolveDataDirectory(o.dataDir);

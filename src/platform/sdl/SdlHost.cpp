@@ -19,7 +19,6 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/sdl/SdlInput.h"
-#include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/SdlOffscreen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/ui/InputField.h"
@@ -360,8 +359,6 @@ Engine& SdlHost::engine() { return impl_->engine; }
 uint64_t SdlHost::presentedFrames() const { return impl_->presented; }
 
 SDL_Window* SdlHost::window() const { return impl_->window; }
-
-void SdlHost::StartLoadingText() { StartOpeningFonts(); }
 
 SdlText* SdlHost::text() const { return impl_->draw ? &impl_->draw->text() : nullptr; }
 

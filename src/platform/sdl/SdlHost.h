@@ -50,10 +50,6 @@ class SdlHost {
   /// The open window's text drawing (its fonts and cached runs), or null.
   SdlText* text() const;
 
-  /// Starts loading the text library on a worker, so that it is in by the time the window
-  /// opens rather than loaded before main() or when the window is made. Optional; any thread.
-  static void StartLoadingText();
-
   /// Opens the window now (Run opens it otherwise), so it can come up while the first scene is
   /// still being made. False, with an error line, when no window could be made.
   bool OpenWindow();

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <future>
-#include <mutex>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -15,15 +13,12 @@ namespace {
 #if defined(_WIN32)
 constexpr const char* kMixerFile = "SDL2_mixer.dll";
 constexpr const char* kImageFile = "SDL2_image.dll";
-constexpr const char* kTextFile = "SDL2_ttf.dll";
 #elif defined(__APPLE__)
 constexpr const char* kMixerFile = "libSDL2_mixer-2.0.0.dylib";
 constexpr const char* kImageFile = "libSDL2_image-2.0.0.dylib";
-constexpr const char* kTextFile = "libSDL2_ttf-2.0.0.dylib";
 #else
 constexpr const char* kMixerFile = "libSDL2_mixer-2.0.so.0";
 constexpr const char* kImageFile = "libSDL2_image-2.0.so.0";
-constexpr const char* kTextFile = "libSDL2_ttf-2.0.so.0";
 #endif
 
 // Fills `slot` from the open library; false once a function is missing (the first one is named).
@@ -52,39 +47,7 @@ class Loader {
   std::string why_;
 };
 
-const TextLibrary* OpenFonts() {
-  static TextLibrary m;
-  Loader load(kTextFile);
-  load(m.Init, "TTF_Init");
-  load(m.Quit, "TTF_Quit");
-  load(m.OpenFont, "TTF_OpenFont");
-  load(m.CloseFont, "TTF_CloseFont");
-  load(m.SetFontHinting, "TTF_SetFontHinting");
-  load(m.SetFontOutline, "TTF_SetFontOutline");
-  load(m.SetFontSize, "TTF_SetFontSize");
-  load(m.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
-  load(m.SizeUTF8, "TTF_SizeUTF8");
-  load(m.RenderUTF8_Blended, "TTF_RenderUTF8_Blended");
-  load(m.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
-  return load.Done() ? &m : nullptr;
-}
-
-std::shared_future<const TextLibrary*>& FontsOpening() {
-  static std::shared_future<const TextLibrary*> opening;
-  return opening;
-}
-std::once_flag gFontsStarted;
-
 }  // namespace
-
-void StartOpeningFonts() {
-  std::call_once(gFontsStarted, [] { FontsOpening() = std::async(std::launch::async, OpenFonts).share(); });
-}
-
-const TextLibrary* Fonts() {
-  std::call_once(gFontsStarted, [] { FontsOpening() = std::async(std::launch::deferred, OpenFonts).share(); });
-  return FontsOpening().get();
-}
 
 const MixerLibrary* Mixer() {
   static const MixerLibrary* const library = [] {

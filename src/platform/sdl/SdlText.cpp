@@ -1,11 +1,11 @@
 #include "platform/sdl/SdlText.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <cmath>
 
 #include "platform/core/Log.h"
-#include "platform/sdl/SdlLibraries.h"
 #include "platform/ui/TextMetrics.h"
 
 namespace rb {
@@ -55,13 +55,8 @@ void Blit(SDL_Renderer* r, SDL_Texture* tex, float x, float y, int w, int h, Col
 
 SdlText::SdlText(SDL_Renderer* renderer, size_t capacity, size_t byteBudget)
     : renderer_(renderer), capacity_(std::max<size_t>(1, capacity)), byteBudget_(byteBudget) {
-  ttf_ = Fonts();
-  if (!ttf_) {
-    fontsMissing_ = true;  // the loader said why
-    return;
-  }
-  if (ttf_->Init() != 0) {
-    Log::Error("text: SDL_ttf failed to start ({}); text is not drawn", SDL_GetError());
+  if (TTF_Init() != 0) {
+    Log::Error("text: SDL_ttf failed to start ({}); text is not drawn", TTF_GetError());
     fontsMissing_ = true;
     return;
   }
@@ -81,7 +76,7 @@ float SdlText::MeasureLine(std::string_view utf8, float pixelSize, bool bold) {
   TTF_Font* font = Font(PixelSize(measuredAt), bold, 0);
   int w = 0, h = 0;
   const std::string line(utf8);
-  if (!font || ttf_->SizeUTF8(font, line.c_str(), &w, &h) != 0) return TextMetrics::EstimateWidth(utf8, pixelSize, bold);
+  if (!font || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return TextMetrics::EstimateWidth(utf8, pixelSize, bold);
   return float(w) * pixelSize / float(PixelSize(measuredAt));
 }
 
@@ -94,22 +89,22 @@ SdlText::~SdlText() {
     if (run.fill) SDL_DestroyTexture(run.fill);
     if (run.outline) SDL_DestroyTexture(run.outline);
   }
-  for (auto& [key, open] : fonts_) ttf_->CloseFont(open.font);
+  for (auto& [key, open] : fonts_) TTF_CloseFont(open.font);
   for (auto& spare : spares_)
-    for (TTF_Font* face : spare) ttf_->CloseFont(face);
-  if (ttfReady_) ttf_->Quit();
+    for (TTF_Font* face : spare) TTF_CloseFont(face);
+  if (ttfReady_) TTF_Quit();
 }
 
 TTF_Font* SdlText::OpenFace(bool bold, int pixels) {
   const char* path = bold ? kBoldFont : kRegularFont;
-  TTF_Font* font = ttf_->OpenFont(path, pixels);
+  TTF_Font* font = TTF_OpenFont(path, pixels);
   if (!font) {
     Log::Error("text: cannot open font {} ({}); install the fonts-dejavu-core package. Text is not drawn.", path,
-               SDL_GetError());
+               TTF_GetError());
     fontsMissing_ = true;
     return nullptr;
   }
-  ttf_->SetFontHinting(font, TTF_HINTING_LIGHT);
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
   ++facesOpened_;
   return font;
 }
@@ -125,8 +120,8 @@ bool SdlText::PrepareFace() {
   // The first glyph shaped on a face pays for its tables; the picture of later runs is the same
   // as from a face opened at their size.
   int w = 0, h = 0;
-  ttf_->SizeUTF8(face, "a", &w, &h);
-  if (SDL_Surface* warm = ttf_->RenderUTF8_Blended(face, "a", SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(warm);
+  TTF_SizeUTF8(face, "a", &w, &h);
+  if (SDL_Surface* warm = TTF_RenderUTF8_Blended(face, "a", SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(warm);
   spares_[bold ? 1 : 0].push_back(face);
   return true;
 }
@@ -157,30 +152,30 @@ TTF_Font* SdlText::Font(int pixels, bool bold, int outlinePx) {
       fonts_.erase(oldest);
     }
   }
-  if (font && ttf_->SetFontSize(font, pixels) != 0) {
-    ttf_->CloseFont(font);
+  if (font && TTF_SetFontSize(font, pixels) != 0) {
+    TTF_CloseFont(font);
     font = nullptr;
   }
   if (font) {
-    ttf_->SetFontOutline(font, outlinePx);
+    TTF_SetFontOutline(font, outlinePx);
   } else {
     // None of this weight to re-size: the other weight gives up a face (a spare first).
     while (Faces() >= kMaxFonts) {
       std::vector<TTF_Font*>& other = spares_[bold ? 0 : 1];
       if (!other.empty()) {
-        ttf_->CloseFont(other.back());
+        TTF_CloseFont(other.back());
         other.pop_back();
         continue;
       }
       auto oldest = fonts_.begin();
       for (auto f = fonts_.begin(); f != fonts_.end(); ++f)
         if (f->second.lastUse < oldest->second.lastUse) oldest = f;
-      ttf_->CloseFont(oldest->second.font);
+      TTF_CloseFont(oldest->second.font);
       fonts_.erase(oldest);
     }
     font = OpenFace(bold, pixels);
     if (!font) return nullptr;
-    if (outlinePx > 0) ttf_->SetFontOutline(font, outlinePx);
+    if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
   }
   fonts_.emplace(key, OpenFont{font, ++fontUses_});
   return font;
@@ -206,14 +201,14 @@ SdlText::Run* SdlText::Find(const DrawText& t) {
   const SDL_Color white{255, 255, 255, 255};
   auto render = [&](TTF_Font* font) -> SDL_Surface* {
     if (!font) return nullptr;
-    if (!wrapped) return ttf_->RenderUTF8_Blended(font, t.text.c_str(), white);
-    ttf_->SetFontWrappedAlign(font, align);
-    return ttf_->RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, Uint32(wrapLength));
+    if (!wrapped) return TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+    TTF_SetFontWrappedAlign(font, align);
+    return TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white, Uint32(wrapLength));
   };
 
   SDL_Surface* fill = render(Font(px, t.bold, 0));
   if (!fill) {
-    if (!fontsMissing_) Log::Error("text: cannot render \"{}\" ({})", t.text, SDL_GetError());
+    if (!fontsMissing_) Log::Error("text: cannot render \"{}\" ({})", t.text, TTF_GetError());
     return nullptr;
   }
   SDL_Surface* outline = outlinePx > 0 ? render(Font(px, t.bold, outlinePx)) : nullptr;

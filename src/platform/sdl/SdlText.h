@@ -19,8 +19,6 @@ struct _TTF_Font;
 
 namespace rb {
 
-struct TextLibrary;
-
 class SdlText {
  public:
   static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -75,7 +73,6 @@ class SdlText {
   static size_t Bytes(const Run& run);
 
   SDL_Renderer* renderer_;
-  const TextLibrary* ttf_ = nullptr;
   size_t capacity_;
   size_t byteBudget_;
   size_t bytes_ = 0;
