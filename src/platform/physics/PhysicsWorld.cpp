@@ -528,6 +528,13 @@ const ColliderDesc& PhysicsWorld::Desc(ColliderId id) const {
   return c ? c->desc : kNoCollider;
 }
 
+void PhysicsWorld::Prefetch(ColliderId id) const {
+  if (id.index == 0 || id.index >= impl_->colliders.size()) return;
+  const char* record = reinterpret_cast<const char*>(&impl_->colliders[id.index]);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + 64);
+}
+
 Vec2 PhysicsWorld::Center(ColliderId id) const {
   const Impl::Collider* c = impl_->Get(id);
   return c ? c->center : Vec2{};
