@@ -328,6 +328,10 @@ struct PhysicsWorld::Impl {
 
   // --- Step ------------------------------------------------------------------------------
 
+  // Measured in matches: asking for memory ahead cut the pair search by about a third with
+  // 165,000 colliders and made it half as dear again with 17,000, whose records stay cached.
+  bool OutgrowsCaches() const { return liveColliders > 65536; }
+
   // Always inlined, like LayerGrid::Prefetch, or g++ drops the calls.
   [[gnu::always_inline]] void PrefetchGrids(size_t i, uint32_t nonEmpty, bool entries) const {
     if (i >= movers.size()) return;
@@ -343,15 +347,18 @@ struct PhysicsWorld::Impl {
     // well ahead, for the bucket heads its box covers a few places later (the record is in by
     // then), and for the entries behind those heads a few places after that.
     constexpr size_t kRecordAhead = 16, kHeadsAhead = 8, kEntriesAhead = 4;
+    const bool ahead = OutgrowsCaches();
     for (size_t i = 0; i < movers.size(); ++i) {
-      if (i + kRecordAhead < movers.size()) {
+      if (ahead && i + kRecordAhead < movers.size()) {
         const char* record = reinterpret_cast<const char*>(&colliders[movers[i + kRecordAhead]]);
         static_assert(sizeof(Collider) <= 128, "a mover's record is prefetched as two cache lines");
         __builtin_prefetch(record);
         __builtin_prefetch(record + 64);
       }
-      PrefetchGrids(i + kHeadsAhead, nonEmpty, false);
-      PrefetchGrids(i + kEntriesAhead, nonEmpty, true);
+      if (ahead) {
+        PrefetchGrids(i + kHeadsAhead, nonEmpty, false);
+        PrefetchGrids(i + kEntriesAhead, nonEmpty, true);
+      }
       uint32_t m = movers[i];
       const Collider& c = colliders[m];
       ShapePose pose = PoseOf(c);
@@ -527,6 +534,8 @@ const ColliderDesc& PhysicsWorld::Desc(ColliderId id) const {
   const Impl::Collider* c = impl_->Get(id);
   return c ? c->desc : kNoCollider;
 }
+
+bool PhysicsWorld::OutgrowsCaches() const { return impl_->OutgrowsCaches(); }
 
 void PhysicsWorld::Prefetch(ColliderId id) const {
   if (id.index == 0 || id.index >= impl_->colliders.size()) return;
