@@ -158,12 +158,12 @@ void PhysicsSystem::SyncDirty() {
   for (size_t i = 0; i < n; ++i) {
     if (ahead && i + kColliderAhead < n && syncScratch_[i + kColliderAhead]) __builtin_prefetch(syncScratch_[i + kColliderAhead]);
     if (ahead && i + kTargetsAhead < n && syncScratch_[i + kTargetsAhead]) {
-      const Collider2D& ahead = *syncScratch_[i + kTargetsAhead];
-      const char* t = reinterpret_cast<const char*>(&ahead.gameObject()->transform());
-      __builtin_prefetch(ahead.gameObject());
+      const Collider2D& next = *syncScratch_[i + kTargetsAhead];
+      const char* t = reinterpret_cast<const char*>(&next.gameObject()->transform());
+      __builtin_prefetch(next.gameObject());
       __builtin_prefetch(t);
       __builtin_prefetch(t + 64);
-      world_.Prefetch(ahead.id_);
+      world_.Prefetch(next.id_);
     }
     Collider2D* c = syncScratch_[i];
     if (!c) continue;
