@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -28,23 +29,33 @@ struct Arena {
   rb::Random rng{1234};
 
   // 30 fish and 2,000 dots in 600 x 600 units; `scale` multiplies the population and the area.
-  explicit Arena(int scale) {
+  // `mixed`: the fish are added among the dots, so that their records lie scattered as in a
+  // match where food and fish come and go.
+  explicit Arena(int scale, bool mixed = false) {
     half = 300.0f * std::sqrt(float(scale));
-    for (int i = 0; i < 2000 * scale; ++i) {
+    const int dots = 2000 * scale, fishCount = 30 * scale;
+    auto addFish = [&] {
+      ColliderDesc d;
+      d.radius = rng.Range(0.5f, 3.0f);
+      d.layer = kFishLayer;
+      d.userData = uint64_t(1000000 + fish.size());
+      d.bodyUserData = d.userData;
+      fishPos.push_back(RandomPoint());
+      fish.push_back(world.Add(d, fishPos.back(), rng.Range(0, 360)));
+    };
+    for (int i = 0; i < dots; ++i) {
       ColliderDesc d;
       d.radius = 0.3f;
       d.layer = kFoodLayer;
       d.userData = uint64_t(i + 1);
       world.Add(d, RandomPoint());
+      if (mixed && rng.Range(0.0f, 1.0f) * float(dots - i) < float(fishCount) - float(fish.size())) addFish();
     }
-    for (int i = 0; i < 30 * scale; ++i) {
-      ColliderDesc d;
-      d.radius = rng.Range(0.5f, 3.0f);
-      d.layer = kFishLayer;
-      d.userData = uint64_t(1000000 + i);
-      d.bodyUserData = d.userData;
-      fishPos.push_back(RandomPoint());
-      fish.push_back(world.Add(d, fishPos.back(), rng.Range(0, 360)));
+    while (fish.size() < size_t(fishCount)) addFish();
+    if (mixed) {
+      // Listed in the order they were made, not in the order of their records.
+      for (size_t i = fish.size() - 1; i > 0; --i) std::swap(fish[i], fish[size_t(rng.RangeInt(0, int(i)))]);
+      for (size_t i = 0; i < fish.size(); ++i) fishPos[i] = world.Center(fish[i]);
     }
     for (int i = 0; i < 1 << 16; ++i) walk.push_back({rng.Range(-0.3f, 0.3f), rng.Range(-0.3f, 0.3f)});
     world.Step();
@@ -72,6 +83,25 @@ void BM_Step(benchmark::State& state) {
   state.counters["begins/step"] = double(begins) / double(state.iterations());
 }
 BENCHMARK(BM_Step)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The largest world as a match steps it: the rest of the frame has pushed the world out of the
+// caches by the time of the next step, and the fish records lie among the food's.
+void BM_StepColdCache(benchmark::State& state) {
+  Arena arena(100, true);
+  std::vector<uint64_t> other(size_t(64) << 20 >> 3, 1);  // twice the last-level cache here
+  uint64_t sink = 0;
+  size_t begins = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    arena.MoveFish();
+    for (size_t i = 0; i < other.size(); i += 8) sink += other[i];
+    state.ResumeTiming();
+    begins += arena.world.Step().size();
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["begins/step"] = double(begins) / double(state.iterations());
+}
+BENCHMARK(BM_StepColdCache)->Unit(benchmark::kMicrosecond);
 
 // 3,000 circle queries of radius 80 on the fish layer, five hits at most each, in the largest
 // world: one bot-detection pass of a big match.

@@ -59,21 +59,21 @@ class LayerGrid {
   /// Hints the memory a later `Query(box)` of a small box will read; changes nothing. Call it
   /// with `entries` false (bucket heads) well before the query, then with `entries` true
   /// (the first entry of each bucket, read through the heads) nearer to it.
-  void Prefetch(const Aabb& box, bool entries) const {
+  // Always inlined: g++ takes a function whose only effects are prefetches for one without
+  // effects, and drops the calls.
+  [[gnu::always_inline]] void Prefetch(const Aabb& box, bool entries) const {
     if (tableEntries_ == 0) return;
     CellRange q = RangeOf(box);
     if (q.y1 - q.y0 > 3 || q.x1 - q.x0 > 3) return;
-    for (int32_t y = q.y0;; ++y) {
+    for (int32_t y = q.y0; y <= q.y1; ++y) {
       if (!entries) {
         __builtin_prefetch(&heads_[BucketOf(q.x0, y)]);
-      } else {
-        for (int32_t x = q.x0;; ++x) {
-          uint32_t e = heads_[BucketOf(x, y)];
-          if (e != kNone) __builtin_prefetch(&links_[e]);
-          if (x == q.x1) break;
-        }
+        continue;
       }
-      if (y == q.y1) break;
+      for (int32_t x = q.x0; x <= q.x1; ++x) {
+        uint32_t e = heads_[BucketOf(x, y)];
+        if (e != kNone) __builtin_prefetch(&links_[e]);
+      }
     }
   }
 

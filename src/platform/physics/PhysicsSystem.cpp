@@ -149,7 +149,23 @@ void PhysicsSystem::SyncDirty() {
   // Syncing runs no hooks, so nothing marks or frees colliders while this walks.
   syncScratch_.clear();
   syncScratch_.swap(dirty_);
-  for (Collider2D* c : syncScratch_) {
+  // In a big world the colliders, their objects and their world records lie all over memory,
+  // out of the caches: ask for a collider some places ahead, and for what it points to a few
+  // places later.
+  constexpr size_t kColliderAhead = 8, kTargetsAhead = 4;
+  const size_t n = syncScratch_.size();
+  const bool ahead = world_.OutgrowsCaches();
+  for (size_t i = 0; i < n; ++i) {
+    if (ahead && i + kColliderAhead < n && syncScratch_[i + kColliderAhead]) __builtin_prefetch(syncScratch_[i + kColliderAhead]);
+    if (ahead && i + kTargetsAhead < n && syncScratch_[i + kTargetsAhead]) {
+      const Collider2D& next = *syncScratch_[i + kTargetsAhead];
+      const char* t = reinterpret_cast<const char*>(&next.gameObject()->transform());
+      __builtin_prefetch(next.gameObject());
+      __builtin_prefetch(t);
+      __builtin_prefetch(t + 64);
+      world_.Prefetch(next.id_);
+    }
+    Collider2D* c = syncScratch_[i];
     if (!c) continue;
     c->dirtySlot_ = -1;
     SyncNow(*c);

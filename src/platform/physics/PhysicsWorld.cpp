@@ -42,7 +42,7 @@ struct PhysicsWorld::Impl {
   struct alignas(64) Collider {
     ColliderDesc desc;
     Vec2 center;
-    float cosR = 1, sinR = 0;
+    float cosR = 1, sinR = 0;  // boxes only
     Aabb box;          // bounds as listed in the grid (valid while listed)
     CellRange range;   // cells listed in
     uint32_t generation = 0;
@@ -328,21 +328,37 @@ struct PhysicsWorld::Impl {
 
   // --- Step ------------------------------------------------------------------------------
 
+  // Measured in matches: asking for memory ahead cut the pair search by about a third with
+  // 165,000 colliders and made it half as dear again with 17,000, whose records stay cached.
+  bool OutgrowsCaches() const { return liveColliders > 65536; }
+
+  // Always inlined, like LayerGrid::Prefetch, or g++ drops the calls.
+  [[gnu::always_inline]] void PrefetchGrids(size_t i, uint32_t nonEmpty, bool entries) const {
+    if (i >= movers.size()) return;
+    const Collider& ahead = colliders[movers[i]];
+    for (uint32_t mask = collide[ahead.desc.layer] & nonEmpty; mask != 0; mask &= mask - 1) {
+      layers[std::countr_zero(mask)].grid.Prefetch(ahead.box, entries);
+    }
+  }
+
   void FindPairs() {
     uint32_t nonEmpty = NonEmptyLayers();
-    // Grid memory is read at random places: ask for the bucket heads of a mover some places
-    // ahead, and for the entries behind them a few places ahead, by when the heads are in.
-    constexpr size_t kHeadsAhead = 8, kEntriesAhead = 4;
-    auto prefetch = [&](size_t i, bool entries) {
-      if (i >= movers.size()) return;
-      const Collider& ahead = colliders[movers[i]];
-      for (uint32_t mask = collide[ahead.desc.layer] & nonEmpty; mask != 0; mask &= mask - 1) {
-        layers[std::countr_zero(mask)].grid.Prefetch(ahead.box, entries);
-      }
-    };
+    // Every mover's record and grid memory is read at random places: ask for a mover's record
+    // well ahead, for the bucket heads its box covers a few places later (the record is in by
+    // then), and for the entries behind those heads a few places after that.
+    constexpr size_t kRecordAhead = 16, kHeadsAhead = 8, kEntriesAhead = 4;
+    const bool ahead = OutgrowsCaches();
     for (size_t i = 0; i < movers.size(); ++i) {
-      prefetch(i + kHeadsAhead, false);
-      prefetch(i + kEntriesAhead, true);
+      if (ahead && i + kRecordAhead < movers.size()) {
+        const char* record = reinterpret_cast<const char*>(&colliders[movers[i + kRecordAhead]]);
+        static_assert(sizeof(Collider) <= 128, "a mover's record is prefetched as two cache lines");
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+      }
+      if (ahead) {
+        PrefetchGrids(i + kHeadsAhead, nonEmpty, false);
+        PrefetchGrids(i + kEntriesAhead, nonEmpty, true);
+      }
       uint32_t m = movers[i];
       const Collider& c = colliders[m];
       ShapePose pose = PoseOf(c);
@@ -415,7 +431,7 @@ ColliderId PhysicsWorld::Add(const ColliderDesc& desc, Vec2 center, float rotati
   c.generation = generation == 0 ? 1 : generation;
   c.desc = d;
   c.center = center;
-  physics::CosSinDeg(rotationDeg, c.cosR, c.sinR);
+  if (d.shape == ShapeType::Box) physics::CosSinDeg(rotationDeg, c.cosR, c.sinR);
   c.alive = true;
   c.enabled = true;
   ++w.liveColliders;
@@ -469,7 +485,8 @@ void PhysicsWorld::SetPose(ColliderId id, Vec2 center, float rotationDeg) {
     return;
   }
   c->center = center;
-  physics::CosSinDeg(rotationDeg, c->cosR, c->sinR);
+  // A circle looks the same at every angle: its sine and cosine are never read.
+  if (c->desc.shape == ShapeType::Box) physics::CosSinDeg(rotationDeg, c->cosR, c->sinR);
   if (c->enabled) impl_->MarkDirty(id.index);
 }
 
@@ -516,6 +533,15 @@ const ColliderDesc& PhysicsWorld::Desc(ColliderId id) const {
   static const ColliderDesc kNoCollider{};
   const Impl::Collider* c = impl_->Get(id);
   return c ? c->desc : kNoCollider;
+}
+
+bool PhysicsWorld::OutgrowsCaches() const { return impl_->OutgrowsCaches(); }
+
+void PhysicsWorld::Prefetch(ColliderId id) const {
+  if (id.index == 0 || id.index >= impl_->colliders.size()) return;
+  const char* record = reinterpret_cast<const char*>(&impl_->colliders[id.index]);
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + 64);
 }
 
 Vec2 PhysicsWorld::Center(ColliderId id) const {

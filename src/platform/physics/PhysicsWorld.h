@@ -63,6 +63,11 @@ class PhysicsWorld {
   void SetLayer(ColliderId id, uint32_t layer);
   void SetBodyUserData(ColliderId id, uint64_t bodyUserData);
   const ColliderDesc& Desc(ColliderId id) const;
+  /// Hints the memory that `Desc`, `SetPose` and the size setters of `id` will read; changes nothing.
+  void Prefetch(ColliderId id) const;
+  /// Whether the world is too big to stay in the caches from one step to the next. Walks over
+  /// it ask for memory ahead only then: in a small world that costs more than it saves.
+  bool OutgrowsCaches() const;
   Vec2 Center(ColliderId id) const;
 
   /// Whether colliders on layers `a` and `b` may touch (default: every pair of layers).
