@@ -156,18 +156,6 @@ const Affine& Transform::FreshWorldMatrix() const {
   return world_;
 }
 
-Vec2 Transform::position() const {
-  const Affine& m = WorldMatrix();
-  return {m.tx, m.ty};
-}
-float Transform::rotation() const {
-  WorldMatrix();
-  return worldRotation_;
-}
-Vec2 Transform::lossyScale() const {
-  WorldMatrix();
-  return worldScale_;
-}
 Vec2 Transform::right() const { return Vec2{1, 0}.Rotated(rotation()); }
 Vec2 Transform::up() const { return Vec2{0, 1}.Rotated(rotation()); }
 

@@ -44,9 +44,19 @@ class Transform {
   void SetLocalScale(Vec2 s);
 
   // World values.
-  Vec2 position() const;
-  float rotation() const;  ///< degrees: the sum of the local rotations up the tree
-  Vec2 lossyScale() const;
+  Vec2 position() const {
+    const Affine& m = WorldMatrix();
+    return {m.tx, m.ty};
+  }
+  /// Degrees: the sum of the local rotations up the tree.
+  float rotation() const {
+    WorldMatrix();
+    return worldRotation_;
+  }
+  Vec2 lossyScale() const {
+    WorldMatrix();
+    return worldScale_;
+  }
   void SetPosition(Vec2 p);
   void SetRotation(float degrees);
   /// The world direction of the local x axis (the way a fish faces), unit length.

@@ -260,8 +260,11 @@ TEST(EngineTransform, EveryObjectFollowsItsAncestorsWhateverTheTreeDid) {
           if (!s->isActiveAndEnabled()) continue;
           const double reach = 0.02 * (std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d)) + 0.05;
           const double dx = std::fabs(m.tx) - 1280.0 / 720.0 * 5.0, dy = std::fabs(m.ty) - 5.0;
-          if (dx < -reach && dy < -reach) ASSERT_TRUE(s->isVisible()) << "a sprite missed a move, op " << op;
-          if (dx > reach || dy > reach) ASSERT_FALSE(s->isVisible()) << "a sprite missed a move, op " << op;
+          if (dx < -reach && dy < -reach) {
+            ASSERT_TRUE(s->isVisible()) << "a sprite missed a move, op " << op;
+          } else if (dx > reach || dy > reach) {
+            ASSERT_FALSE(s->isVisible()) << "a sprite missed a move, op " << op;
+          }
         }
       }
     }
