@@ -139,14 +139,15 @@ class Transform {
   Transform* parent_ = nullptr;
   float localRotation_ = 0;
   mutable float worldRotation_ = 0;
+  // Beside the matrices: a read below the walked part compares these on its way up.
+  mutable uint32_t stamp_ = 0;        // bumped whenever world_ is worked out anew
+  mutable uint32_t parentStamp_ = 0;  // the parent's stamp_ that world_ was worked out from
   mutable Affine local_;  // TRS of the local values, while !localDirty_
   mutable Affine world_;
   mutable Vec2 worldScale_{1, 1};
   Vec2 localScale_{1, 1};
   Vec2 localPosition_{0, 0};
   uint32_t worldVersion_ = 0;
-  mutable uint32_t stamp_ = 0;        // bumped whenever world_ is worked out anew
-  mutable uint32_t parentStamp_ = 0;  // the parent's stamp_ that world_ was worked out from
   int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
   std::vector<Transform*> children_;
   static inline uint32_t hierarchyEpoch_ = 1;
