@@ -45,7 +45,7 @@ void Transform::MarkWorldDirty() {
   // Whatever keeps this transform's world pose (renderers' bounds, colliders' poses in the
   // physics world) read it while it was clean, so the change from clean to dirty is the moment
   // to tell them, in this one walk; a transform already dirty has told them.
-  if (poseWatchers_ > 0 || colliders_)
+  if (KeepsPose())
     if (Engine* e = Engine::Current()) e->OnWorldPoseChanged(*owner_);
   // Children sit apart on the heap: ask for them all before visiting, so the misses overlap.
   if (kidCount_ <= kKids) {
@@ -77,7 +77,7 @@ void Transform::KidWatchChanged(const Transform* kid) {
 }
 
 void Transform::WatchersChanged() {
-  const bool now = poseWatchers_ > 0 || colliders_;
+  const bool now = KeepsPose();
   if (now == bool(watch_ & kSelfWatched)) return;
   watch_ ^= kSelfWatched;
   AddTreeWatch(this, now ? 1 : -1);

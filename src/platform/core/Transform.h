@@ -105,6 +105,9 @@ class Transform {
   /// Whether something on this object keeps its world pose changed (a pose-watching renderer
   /// came or went, colliders were created or destroyed): the engine calls it after either.
   void WatchersChanged();
+  /// Something on this object keeps its world pose and must be told when it changes; the walk
+  /// goes to every such object.
+  bool KeepsPose() const { return poseWatchers_ > 0 || colliders_; }
   /// `delta` watching objects joined (or left) the subtree of `from`, counted up the chain.
   static void AddTreeWatch(Transform* from, int delta);
   /// The dirty walk's view of the child `kid` changed: keeps the bit for it in eagerKids_.
