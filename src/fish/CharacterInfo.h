@@ -4,6 +4,7 @@
 
 namespace rb {
 
+class Indicator;
 class Text;
 class UiImage;
 
@@ -16,6 +17,12 @@ class CharacterInfo : public Behaviour {
   Ref<UiImage> indicatorImg;
   /// Shown beside the level of a fish that can eat the player, so danger reads without colour.
   Ref<UiImage> dangerBadge;
+  /// The bot's off-screen indicator on this tag, set when it starts; none on the player's tag.
+  Ref<Indicator> indicator;
+
+  /// Shows a newly set level: the level label's text, and the indicator's cue, which follows
+  /// the level rather than testing it every frame.
+  void ShowLevel(float level, const std::string& text);
 };
 
 }  // namespace rb

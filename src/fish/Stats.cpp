@@ -56,8 +56,7 @@ void Stats::SetLevel(float v) {
   record_->level = v;
   record_->playerName = playerName;
   record_->isPlayer = isPlayer;
-  if (CharacterInfo* info = characterInfo.Get())
-    if (Text* t = info->levelTxt.Get()) t->text = WholeLevelText(level);
+  if (CharacterInfo* info = characterInfo.Get()) info->ShowLevel(level, WholeLevelText(level));
   float s = SizeFor(level, levelMultiplier, gameObject()->CompareTag(Tags::Boss), PowerUp());
   levelScale = {s, s};
   transform().SetLocalScale(levelScale);

@@ -1,8 +1,12 @@
 #include "presentation/ArenaTape.h"
 
+#include <algorithm>
+
 #include "fish/CharacterController.h"
 #include "fish/PlayerStat.h"
 #include "match/GameManager.h"
+#include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "world/EnemyGenerator.h"
@@ -13,6 +17,8 @@ void ArenaTape::OnCreate() {
   if (!instance) instance = this;
   ring_.resize(kFrames);
   bodies_.reserve(kMaxBodies);
+  hits_.resize(kQueryCapacity);
+  near_.reserve(kQueryCapacity);
 }
 
 void ArenaTape::OnDestroy() {
@@ -31,6 +37,37 @@ bool ArenaTape::InLastFrame(uint64_t id) const {
   for (int i = 0; i < f.count; ++i)
     if (f.fish[size_t(i)].id == id) return true;
   return false;
+}
+
+bool ArenaTape::NearFish(const Rect& near, const std::vector<Ref<Stats>>& characters) {
+  if (fishLayers == 0) return false;
+  if (orderOf_ != characters.size()) {
+    order_.clear();  // keeps its room: it grows only as the list outgrows it
+    for (size_t i = 0; i < characters.size(); ++i) order_.emplace_back(characters[i].GetHandle().Packed(), uint32_t(i));
+    std::sort(order_.begin(), order_.end());
+    orderOf_ = characters.size();
+  }
+  // A circle around the near rectangle, a unit wider: a body's collider sits off its root by
+  // a fraction of the fish's size. The query sees this step's moves.
+  const Vec2 centre{near.x + near.w / 2, near.y + near.h / 2};
+  const float radius = Vec2{near.w / 2, near.h / 2}.Length() + 1.0f;
+  const int n = Engine::Get().physics().OverlapCircle(centre, radius, fishLayers, hits_.data(), kQueryCapacity);
+  if (n >= kQueryCapacity) return false;
+  near_.clear();
+  for (int i = 0; i < n; ++i) {
+    Stats* s = hits_[size_t(i)] ? hits_[size_t(i)]->gameObject()->GetComponentInParent<Stats>() : nullptr;
+    if (!s || s->isPlayer) continue;
+    const uint64_t id = s->GetHandle().Packed();
+    const auto at = std::lower_bound(order_.begin(), order_.end(), std::pair<uint64_t, uint32_t>{id, 0});
+    // Only fish the generator registered are kept, as reading its list would.
+    if (at == order_.end() || at->first != id) continue;
+    near_.emplace_back(at->second, s);
+  }
+  // In the list's order, each fish once (a fish may show more than one collider).
+  std::sort(near_.begin(), near_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  near_.erase(std::unique(near_.begin(), near_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+              near_.end());
+  return true;
 }
 
 int16_t ArenaTape::BodyIndex(const std::shared_ptr<Sprite>& sprite) {
@@ -82,9 +119,14 @@ void ArenaTape::Record() {
     out.body = look ? BodyIndex(look->sprite) : int16_t(-1);
   };
   if (PlayerStat* player = GameManager::playerStats.Get()) take(*player);
-  if (gen)
-    for (const Ref<Stats>& ref : gen->characters)
-      if (Stats* s = ref.Get(); s && !s->isPlayer) take(*s);
+  if (gen) {
+    if (NearFish(near, gen->characters)) {
+      for (const auto& [index, s] : near_) take(*s);
+    } else {
+      for (const Ref<Stats>& ref : gen->characters)
+        if (Stats* s = ref.Get(); s && !s->isPlayer) take(*s);
+    }
+  }
   head_ = (head_ + 1) % kFrames;
   if (count_ < kFrames) ++count_;
 }

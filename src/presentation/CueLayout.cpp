@@ -1,6 +1,7 @@
 #include "presentation/CueLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "fish/CharacterInfo.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/Cues.h"
 #include "presentation/Indicator.h"
 
 namespace rb {
@@ -21,17 +23,13 @@ namespace {
 constexpr float kFishHalfExtent = 0.8f;
 // Tags climb by their own height plus this many pixels.
 constexpr float kStackGap = 2.0f;
+// How far, in window pixels, an arrow's box worked out from its fish may be from the box the
+// arrow gets when pinned and measured: rounding only, a few thousandths at most.
+constexpr float kForeseenSlack = 0.05f;
 
 Rect Around(Vec2 center, Vec2 half) { return {center.x - half.x, center.y - half.y, half.x * 2, half.y * 2}; }
 
 }  // namespace
-
-CueLayout::Edge CueLayout::EdgeOf(Vec2 vp) {
-  const float dx = vp.x > 1 ? vp.x - 1 : (vp.x < 0 ? -vp.x : 0);
-  const float dy = vp.y > 1 ? vp.y - 1 : (vp.y < 0 ? -vp.y : 0);
-  if (dx >= dy) return vp.x > 0.5f ? Edge::Right : Edge::Left;
-  return vp.y > 0.5f ? Edge::Top : Edge::Bottom;
-}
 
 bool CueLayout::Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -73,27 +71,79 @@ Rect CueLayout::TagScreenRect(const Camera& cam, const CharacterInfo& tag) {
 
 void CueLayout::OnCreate() {
   arrows_.reserve(64);
+  inView_.reserve(64);
   tags_.reserve(64);
   blockers_.reserve(96);
   placed_.reserve(64);
 }
 
-void CueLayout::OnAfterLateUpdate() {
-  Camera* cam = Camera::main();
-  PlayerStat* player = GameManager::playerStats.Get();
-  if (cam && player) {
-    const Vec2 at = player->transform().position();
-    blockers_.clear();
-    for (const Ref<RectTransform>& w : hudWidgets)
-      if (RectTransform* r = w.Get(); r && r->gameObject()->activeInHierarchy() && r->laidOut())
-        blockers_.push_back(r->screenRect());
-    if (player->gameObject()->activeInHierarchy()) blockers_.push_back(FishScreenRect(*cam, *player->gameObject()));
-    for (Indicator* ind : Indicator::Live())
-      if (ind->visible())
-        if (GameObject* fish = ind->fish()) blockers_.push_back(FishScreenRect(*cam, *fish));
-    LayOutArrows(*cam, at);
-    LayOutTags(*cam, at);
+void CueLayout::FollowPlayer(const PlayerStat& player) {
+  // Only the player's level, the player itself or the palette changes every tag's cue; a fish's
+  // own level change reaches its tag from its stats.
+  const bool samePlayer = cuedPlayer_.Get() == &player;
+  if (samePlayer && cuedLevel_ == player.Level() && cuedColourSafe_ == Cues::colourSafe) return;
+  const bool recolour = !samePlayer || cuedColourSafe_ != Cues::colourSafe;
+  cuedPlayer_ = const_cast<PlayerStat*>(&player);
+  cuedLevel_ = player.Level();
+  cuedColourSafe_ = Cues::colourSafe;
+  const IndicatorRoster& roster = Indicator::Roster();
+  for (size_t i = 0; i < roster.size(); ++i) {
+    const uint8_t f = roster.flags[i];
+    if (!(f & IndicatorRoster::kStarted)) continue;
+    const bool danger = Cues::IsDanger(cuedLevel_, roster.levels[i]);
+    if (recolour || danger != bool(f & IndicatorRoster::kDanger)) roster.indicators[i]->ShowCue(danger, recolour);
   }
+}
+
+void CueLayout::OnAfterLateUpdate() {
+  // Without a player the cues stay as they are.
+  PlayerStat* player = GameManager::playerStats.Get();
+  if (!player) return;
+  FollowPlayer(*player);
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  const Vec2 at = player->transform().position();
+  blockers_.clear();
+  for (const Ref<RectTransform>& w : hudWidgets)
+    if (RectTransform* r = w.Get(); r && r->gameObject()->activeInHierarchy() && r->laidOut())
+      blockers_.push_back(r->screenRect());
+  if (player->gameObject()->activeInHierarchy()) blockers_.push_back(FishScreenRect(*cam, *player->gameObject()));
+
+  // One pass over the roster: a fish in view steps its tag and blocks arrows; a fish away is
+  // a candidate for an arrow, told by its root's position alone.
+  const IndicatorRoster& roster = Indicator::Roster();
+  const Rect view = cam->ViewRect();
+  arrows_.clear();
+  inView_.clear();
+  chosen_.assign(roster.size(), 0);
+  for (size_t i = 0; i < roster.size(); ++i) {
+    const uint8_t f = roster.flags[i];
+    const Transform* root = roster.roots[i];
+    if (!(f & IndicatorRoster::kStarted) || !root) continue;
+    if (f & IndicatorRoster::kVisible) {
+      inView_.push_back(uint32_t(i));
+      continue;
+    }
+    const Vec2 pos = root->position();
+    // As the camera's own viewport point, worked out once for the view.
+    const Vec2 vp{(pos.x - view.x) / view.w, (pos.y - view.y) / view.h};
+    // A fish whose root is still in view is not away: its arrow would point at itself.
+    if (vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) continue;
+    arrows_.push_back({uint32_t(i), EdgeOf(vp), bool(f & IndicatorRoster::kDanger), (pos - at).Length(), vp});
+  }
+  for (uint32_t i : inView_) {
+    Indicator* ind = roster.indicators[i];
+    ind->StepInView();
+    blockers_.push_back(FishScreenRect(*cam, *ind->fish()));
+  }
+  LayOutArrows(*cam);
+  // Only arrows whose state changes are told; the roster's flags say which those are.
+  for (size_t i = 0; i < roster.size(); ++i) {
+    const uint8_t f = roster.flags[i];
+    if (!(f & IndicatorRoster::kStarted) || (f & IndicatorRoster::kVisible) || !roster.roots[i]) continue;
+    if (bool(f & IndicatorRoster::kDrawn) != bool(chosen_[i])) roster.indicators[i]->SetArrowDrawn(chosen_[i]);
+  }
+  LayOutTags(*cam, at);
 }
 
 // The arrow's centre is pinned a little in from the edge, and an arrow grown to stay readable
@@ -126,53 +176,73 @@ bool CueLayout::OverHudOrFish(const Rect& box) const {
   return false;
 }
 
-void CueLayout::LayOutArrows(const Camera& cam, Vec2 player) {
+bool CueLayout::SurelyCovers(const Camera& cam, const Arrow& a) const {
+  // What PinToEdge and KeepOnScreen would make of it: the pinned point in window pixels, the
+  // arrow's size there, moved in to keep on screen; then shrunk by the rounding slack, so
+  // what it covers the arrow covers when measured.
+  const IndicatorRoster::ArrowShape& shape = Indicator::Roster().shapes[a.slot];
+  if (shape.h <= 0 || shape.camera != &cam) return false;
+  const float units = cam.UnitsPerPixel();
+  const float grow = shape.minPixels > 0 ? std::max(1.0f, shape.minPixels * units / shape.h) : 1.0f;
+  const Vec2 half{shape.w * grow / units / 2, shape.h * grow / units / 2};
+  auto pin = [](float t) { return t > 1 ? 1 - Indicator::kEdgeInset : (t < 0 ? Indicator::kEdgeInset : t); };
+  const Engine& engine = Engine::Get();
+  const float w = float(engine.screenWidth()), h = float(engine.screenHeight());
+  Rect box = Around({pin(a.viewport.x) * w, (1.0f - pin(a.viewport.y)) * h}, half);
+  box.x += box.x < 0 ? -box.x : (box.x + box.w > w ? w - box.x - box.w : 0);
+  box.y += box.y < 0 ? -box.y : (box.y + box.h > h ? h - box.y - box.h : 0);
+  box = {box.x + kForeseenSlack, box.y + kForeseenSlack, box.w - 2 * kForeseenSlack, box.h - 2 * kForeseenSlack};
+  if (box.w <= 0 || box.h <= 0) return false;
+  if (OverHudOrFish(box)) return true;
+  for (const Rect& other : placed_)
+    if (Overlap(box, other)) return true;
+  return false;
+}
+
+void CueLayout::LayOutArrows(const Camera& cam) {
   // Each edge draws its arrows in order (dangers first, then the nearest) while it has room and
   // the arrow covers nothing. With thousands of fish away only the first few of each edge are
   // ever looked at closely, so the order is drawn from a heap instead of sorting them all, and
-  // only those are pinned and measured. The rest are hidden, as a full sort would leave them.
-  arrows_.clear();
-  for (Indicator* ind : Indicator::Live()) {
-    if (ind->visible() || !ind->away()) continue;
-    const Vec2 pos = ind->fishPosition();
-    // A fish whose root is still in view is not away: its arrow would point at itself.
-    const Vec2 vp = cam.WorldToViewportPoint(pos);
-    if (vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) {
-      ind->SetArrowDrawn(false);
-      continue;
-    }
-    arrows_.push_back({ind, EdgeOf(vp), ind->danger(), false, (pos - player).Length()});
-  }
+  // only those that may be drawn are pinned and measured. The rest are hidden, as a full sort
+  // would leave them.
   // Grouped by edge, in edge order, each group a heap whose top comes first.
-  std::sort(arrows_.begin(), arrows_.end(), [](const Arrow& a, const Arrow& b) { return a.edge < b.edge; });
+  std::array<size_t, 5> start{};
+  for (const Arrow& a : arrows_) ++start[size_t(a.edge) + 1];
+  for (size_t e = 1; e < start.size(); ++e) start[e] += start[e - 1];
+  grouped_.resize(arrows_.size());
+  std::array<size_t, 4> fill{start[0], start[1], start[2], start[3]};
+  for (const Arrow& a : arrows_) grouped_[fill[size_t(a.edge)]++] = a;
   const auto later = [](const Arrow& a, const Arrow& b) {
     if (a.danger != b.danger) return b.danger;
     return a.distance > b.distance;
   };
+  const IndicatorRoster& roster = Indicator::Roster();
   placed_.clear();
-  for (auto first = arrows_.begin(); first != arrows_.end();) {
-    auto last = std::find_if(first, arrows_.end(), [&](const Arrow& a) { return a.edge != first->edge; });
+  for (size_t e = 0; e < 4; ++e) {
+    const auto first = grouped_.begin() + ptrdiff_t(start[e]), last = grouped_.begin() + ptrdiff_t(start[e + 1]);
     std::make_heap(first, last, later);
     int onEdge = 0;
     for (auto end = last; end != first && onEdge < kPerEdge; --end) {
       std::pop_heap(first, end, later);
-      Arrow& a = *(end - 1);
-      CharacterInfo* info = a.indicator->info();
+      const Arrow& a = *(end - 1);
+      // Most arrows looked at land on the HUD or on an arrow already drawn: those are passed
+      // over without touching their tags.
+      if (SurelyCovers(cam, a)) continue;
+      Indicator* ind = roster.indicators[a.slot];
+      CharacterInfo* info = ind->info();
       UiImage* image = info ? info->indicatorImg.Get() : nullptr;
       if (!image || !image->gameObject()->activeInHierarchy()) continue;
-      if (!a.indicator->arrowDrawn()) a.indicator->PinToEdge();
+      ind->PinToEdge();
       const Rect box = KeepOnScreen(cam, *image);
       if (OverHudOrFish(box)) continue;
       bool clear = true;
       for (const Rect& other : placed_) clear = clear && !Overlap(box, other);
       if (!clear) continue;
-      a.drawn = true;
+      chosen_[a.slot] = 1;
       ++onEdge;
       placed_.push_back(box);
     }
-    first = last;
   }
-  for (const Arrow& a : arrows_) a.indicator->SetArrowDrawn(a.drawn);
 }
 
 void CueLayout::LayOutTags(const Camera& cam, Vec2 player) {
@@ -183,8 +253,9 @@ void CueLayout::LayOutTags(const Camera& cam, Vec2 player) {
     tags_.push_back({info, TagScreenRect(cam, *info), rank, distance});
   };
   if (PlayerStat* me = GameManager::playerStats.Get()) add(me->characterInfo.Get(), 0, 0);
-  for (Indicator* ind : Indicator::Live()) {
-    if (!ind->visible()) continue;
+  const IndicatorRoster& roster = Indicator::Roster();
+  for (uint32_t i : inView_) {
+    Indicator* ind = roster.indicators[i];
     GameObject* fish = ind->fish();
     add(ind->info(), ind->danger() ? 1 : 2, fish ? (fish->transform().position() - player).Length() : 0);
   }

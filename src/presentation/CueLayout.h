@@ -3,6 +3,7 @@
 // edge of the view (dangers first, then the nearest), none drawn over a HUD widget, over a fish
 // in view or over another arrow, and name tags that would overlap stacked above each other, or faded where
 // stacking cannot clear them.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -11,6 +12,7 @@ namespace rb {
 
 class Camera;
 class CharacterInfo;
+class PlayerStat;
 class Indicator;
 class RectTransform;
 class UiImage;
@@ -29,7 +31,12 @@ class CueLayout : public Behaviour {
   std::vector<Ref<RectTransform>> hudWidgets;
 
   /// The edge of the view nearest to where a fish at viewport point `vp` lies beyond it.
-  static Edge EdgeOf(Vec2 vp);
+  static Edge EdgeOf(Vec2 vp) {
+    const float dx = vp.x > 1 ? vp.x - 1 : (vp.x < 0 ? -vp.x : 0);
+    const float dy = vp.y > 1 ? vp.y - 1 : (vp.y < 0 ? -vp.y : 0);
+    if (dx >= dy) return vp.x > 0.5f ? Edge::Right : Edge::Left;
+    return vp.y > 0.5f ? Edge::Top : Edge::Bottom;
+  }
   /// A fish's rough box on screen: window pixels, top-left corner, from its root.
   static Rect FishScreenRect(const Camera& cam, const GameObject& fish);
   /// An arrow's box on screen as last laid out (unturned), or a tag's labels' box, window
@@ -42,16 +49,17 @@ class CueLayout : public Behaviour {
   static Rect KeepOnScreen(const Camera& cam, UiImage& arrow);
 
   void OnCreate() override;
-  // After the late hooks: every indicator has pinned its arrow and tag by then.
+  /// After the late hooks, so the camera has followed the player: steps every live indicator
+  /// (a fish far from the view costs one read of its position), then lays out arrows and tags.
   void OnAfterLateUpdate() override;
 
  private:
   struct Arrow {
-    Indicator* indicator;
+    uint32_t slot;  // in the indicator roster
     Edge edge;
     bool danger;
-    bool drawn;
     float distance;
+    Vec2 viewport;  // the fish's
   };
   struct Tag {
     CharacterInfo* info;
@@ -59,15 +67,26 @@ class CueLayout : public Behaviour {
     int rank;  // 0: the player's own, 1: dangers, 2: the rest
     float distance;
   };
-  void LayOutArrows(const Camera& cam, Vec2 player);
+  /// Brings every tag's cue up to the player's level and the palette when either changed.
+  void FollowPlayer(const PlayerStat& player);
+  void LayOutArrows(const Camera& cam);
   void LayOutTags(const Camera& cam, Vec2 player);
   bool OverHudOrFish(const Rect& box) const;
+  /// Whether the arrow of `a` is sure to cover a HUD widget, a fish in view or a drawn arrow,
+  /// told from where its fish is alone, without pinning it.
+  bool SurelyCovers(const Camera& cam, const Arrow& a) const;
 
   // Reused every frame, so the layout allocates nothing once the arena is populated.
-  std::vector<Arrow> arrows_;
+  std::vector<Arrow> arrows_, grouped_;
+  std::vector<uint32_t> inView_;  // roster slots of the fish in view
+  std::vector<uint8_t> chosen_;   // per roster slot: the arrow is drawn this frame
   std::vector<Tag> tags_;
   std::vector<Rect> blockers_;  // HUD widgets and fish in view, this frame
   std::vector<Rect> placed_;
+  // What the tags' cues were last brought up to.
+  Ref<PlayerStat> cuedPlayer_;
+  float cuedLevel_ = 0;
+  bool cuedColourSafe_ = false;
 };
 
 }  // namespace rb

@@ -28,6 +28,7 @@ void Indicator::OnStart() {
   defaultPose = transform().localPosition();
   orgScale = transform().localScale();
   characterInfo = gameObject()->GetComponent<CharacterInfo>();
+  if (CharacterInfo* info = characterInfo.Get()) info->indicator = this;
   MinimapCam = Engine::Get().FindObjectOfType<Camera>();
   enemyStat = gameObject()->GetComponentInParent<EnemyStat>();
   Transform* parent = transform().parent();
@@ -36,6 +37,12 @@ void Indicator::OnStart() {
   canvas_ = gameObject()->GetComponent<Canvas>();
   // Our world-space canvases always draw through the main camera: nothing to hand them.
   started = true;
+  if (slot_ >= 0) {
+    roster_.roots[size_t(slot_)] = parent;
+    roster_.shapes[size_t(slot_)] = Shape();
+    SetFlag(IndicatorRoster::kStarted, true);
+    if (EnemyStat* stat = enemyStat.Get()) OnLevelChanged(stat->Level());
+  }
   // Off screen until the body says otherwise. A body made in a timed routine is checked for
   // visibility in its first frame, before this start: its report is not thrown away.
   OnVisibleWork(isVisible);
@@ -44,19 +51,66 @@ void Indicator::OnStart() {
 CharacterInfo* Indicator::info() const { return characterInfo.Get(); }
 
 void Indicator::OnEnable() {
-  live_.push_back(this);
+  slot_ = int32_t(roster_.size());
+  roster_.indicators.push_back(this);
+  roster_.roots.push_back(started ? transform().parent() : nullptr);
+  EnemyStat* stat = started ? enemyStat.Get() : nullptr;
+  roster_.levels.push_back(stat ? stat->Level() : 0);
+  roster_.shapes.push_back(started ? Shape() : IndicatorRoster::ArrowShape{});
+  roster_.flags.push_back(uint8_t((started ? IndicatorRoster::kStarted : 0) | (isVisible ? IndicatorRoster::kVisible : 0) |
+                                  (danger_ ? IndicatorRoster::kDanger : 0) | (arrowDrawn_ ? IndicatorRoster::kDrawn : 0)));
+  // The levels may have changed while it was off.
+  if (stat) OnLevelChanged(stat->Level());
   RestCanvas();
 }
 
 void Indicator::OnDisable() {
-  live_.erase(std::remove(live_.begin(), live_.end(), this), live_.end());
-  away_ = false;
+  if (slot_ >= 0) {
+    // The last entry takes this one's place.
+    const size_t at = size_t(slot_), last = roster_.size() - 1;
+    if (at != last) {
+      roster_.indicators[at] = roster_.indicators[last];
+      roster_.roots[at] = roster_.roots[last];
+      roster_.levels[at] = roster_.levels[last];
+      roster_.flags[at] = roster_.flags[last];
+      roster_.shapes[at] = roster_.shapes[last];
+      roster_.indicators[at]->slot_ = int32_t(at);
+    }
+    roster_.indicators.pop_back();
+    roster_.roots.pop_back();
+    roster_.levels.pop_back();
+    roster_.flags.pop_back();
+    roster_.shapes.pop_back();
+    slot_ = -1;
+  }
   if (CharacterInfo* info = characterInfo.Get())
     if (UiImage* badge = info->dangerBadge.Get()) {
       badge->gameObject()->SetActive(false);
       badgeShown_ = 0;
     }
   RestCanvas();
+}
+
+// What ApplyScale makes of the arrow's size in the world: orgScale grown to the least size,
+// whatever the fish's scale, as long as the fish's root is a root of the scene (its local scale
+// is then its world scale).
+IndicatorRoster::ArrowShape Indicator::Shape() const {
+  const GameObject* root = target.Get();
+  const CharacterInfo* info = characterInfo.Get();
+  const UiImage* arrow = info ? info->indicatorImg.Get() : nullptr;
+  const RectTransform* rect = arrow ? arrow->rectTransform() : nullptr;
+  if (!root || root->transform().parent() || !rect || rect->sizeDelta.x <= 0 || rect->sizeDelta.y <= 0 ||
+      orgScale.x <= 0 || orgScale.y <= 0 || minArrowPixels < 0)
+    return {};
+  return {rect->sizeDelta.x * orgScale.x, rect->sizeDelta.y * orgScale.y, minArrowPixels, MinimapCam.Get()};
+}
+
+void Indicator::OnLevelChanged(float level) {
+  if (slot_ < 0) return;
+  roster_.levels[size_t(slot_)] = level;
+  if (!started) return;
+  // Without a player the cue stays as it is; the layout colours every tag once there is one.
+  if (PlayerStat* player = GameManager::playerStats.Get()) ShowCue(Cues::IsDanger(player->Level(), level));
 }
 
 // The tag's canvas is laid out, culled and drawn only while it has something to draw: the labels
@@ -68,6 +122,7 @@ void Indicator::RestCanvas() {
 void Indicator::SetArrowDrawn(bool drawn) {
   if (drawn == arrowDrawn_) return;
   arrowDrawn_ = drawn;
+  SetFlag(IndicatorRoster::kDrawn, drawn);
   if (CharacterInfo* info = characterInfo.Get())
     if (UiImage* arrow = info->indicatorImg.Get()) arrow->SetEnabled(drawn);
   RestCanvas();
@@ -75,13 +130,13 @@ void Indicator::SetArrowDrawn(bool drawn) {
 
 void Indicator::OnVisibleWork(bool v) {
   isVisible = v;
+  SetFlag(IndicatorRoster::kVisible, v);
   if (!started) return;
   if (CharacterInfo* info = characterInfo.Get()) {
     if (GameObject* group = info->info.Get()) group->SetActive(v);
     if (Text* level = info->levelTxt.Get()) level->gameObject()->SetActive(v);
     if (UiImage* arrow = info->indicatorImg.Get()) arrow->gameObject()->SetActive(!v);
   }
-  if (v) away_ = false;
   RestCanvas();
   if (EnemyStat* stat = enemyStat.Get())
     if (Animator* anim = stat->animator.Get()) anim->SetRunning(v);
@@ -114,38 +169,26 @@ void Indicator::ApplyScale() {
   transform().SetLocalScale({orgScale.x * grow / rootScale.x, orgScale.y * grow / rootScale.y});
 }
 
-void Indicator::OnLateUpdate() {
-  // Late, after the camera has followed the player this frame: the arrow sits on the edge of
-  // the view that is drawn, not of last frame's.
-  PlayerStat* player = GameManager::playerStats.Get();
-  away_ = false;
-  if (!player) return;
-  if (EnemyStat* stat = enemyStat.Get()) {
-    danger_ = Cues::IsDanger(player->Level(), stat->Level());
-    const Color c = Cues::For(danger_);
-    const auto& shape = danger_ ? dangerArrow : preyArrow;
-    // Written again only when the cue changes: thousands of tags keep theirs most frames.
-    if (!coloured_ || c != appliedColour_ || shape.get() != appliedShape_)
-      if (CharacterInfo* info = characterInfo.Get()) {
-        if (Text* t = info->levelTxt.Get()) t->color = c;
-        if (Text* t = info->nameTxt.Get()) t->color = c;
-        if (UiImage* arrow = info->indicatorImg.Get()) {
-          arrow->color = c;
-          if (shape) arrow->sprite = shape;
-        }
-        coloured_ = true;
-        appliedColour_ = c;
-        appliedShape_ = shape.get();
+void Indicator::ShowCue(bool danger, bool force) {
+  danger_ = danger;
+  SetFlag(IndicatorRoster::kDanger, danger);
+  if (!enemyStat) return;
+  const Color c = Cues::For(danger_);
+  const auto& shape = danger_ ? dangerArrow : preyArrow;
+  // Written again only when the cue changes.
+  if (force || !coloured_ || c != appliedColour_ || shape.get() != appliedShape_)
+    if (CharacterInfo* info = characterInfo.Get()) {
+      if (Text* t = info->levelTxt.Get()) t->color = c;
+      if (Text* t = info->nameTxt.Get()) t->color = c;
+      if (UiImage* arrow = info->indicatorImg.Get()) {
+        arrow->color = c;
+        if (shape) arrow->sprite = shape;
       }
-    ShowDanger();
-  }
-  if (isVisible) return;
-  GameObject* root = target.Get();
-  if (!root) return;
-  fishAt_ = root->transform().position();
-  away_ = true;
-  // An arrow the cue layout keeps hidden is not drawn: its panel is pinned when it is next drawn.
-  if (arrowDrawn_) PinToEdge();
+      coloured_ = true;
+      appliedColour_ = c;
+      appliedShape_ = shape.get();
+    }
+  ShowDanger();
 }
 
 // The jaw badge sits just left of the level's digits, whatever their width.
@@ -172,7 +215,6 @@ void Indicator::PinToEdge() {
   GameObject* root = target.Get();
   if (!cam || !root) return;
   const Vec2 fish = root->transform().position();
-  fishAt_ = fish;
   Vec2 vp = cam->WorldToViewportPoint(fish);
   auto pin = [](float t) { return t > 1 ? 1 - kEdgeInset : (t < 0 ? kEdgeInset : t); };
   vp = {pin(vp.x), pin(vp.y)};

@@ -263,6 +263,7 @@ void BuildGamePlay(Engine& engine) {
   bossSpawner->SetActive(false);
 
   auto* tape = Obj("ArenaTape")->AddComponent<ArenaTape>();
+  tape->fishLayers = 1u << kFishLayer;
 
   // ---- game manager
   GameObject* gmObj = Obj("GameManager");

@@ -189,6 +189,44 @@ TEST(DeathReplay, AfterARevivePortraitReplayIsOfTheLastDeath) {
   EXPECT_TRUE(Shown(run.gm().levelCompletePanel));
 }
 
+// The scene's tape finds the fish near the view through the physics grid; a second tape that
+// reads every fish of the arena records the same frames, fish for fish and in the same order,
+// while the player sweeps the arena, the camera zooms and fish are eaten and come back.
+TEST(DeathReplay, TheTapeFindsTheFishThatReadingEveryFishFinds) {
+  MenuRun run([](test::GameRun& r) { test::Offline(r); });
+  ASSERT_NE(ArenaTape::instance->fishLayers, 0u);
+  auto* everyFish = run.engine().CreateObject("EveryFishTape")->AddComponent<ArenaTape>();
+  ASSERT_NE(ArenaTape::instance.Get(), everyFish);
+  test::StartMatch(run);
+  const ArenaTape& tape = *ArenaTape::instance.Get();
+  int framesCompared = 0, fishCompared = 0;
+  for (int i = 0; i < 60 * 30; ++i) {
+    Steer(run, std::cos(float(i) * 0.01f), std::sin(float(i) * 0.013f));
+    // Zoom out now and then, so the view's surroundings take in more of the arena.
+    if (i % 240 == 120) Player().SetLevel(Player().Level() * 3);
+    run.host.Step(test::kFrame);
+    if (tape.size() == 0 || everyFish->size() == 0) continue;
+    const ArenaTape::Frame& a = tape.At(tape.size() - 1);
+    const ArenaTape::Frame& b = everyFish->At(everyFish->size() - 1);
+    ASSERT_EQ(a.gameTicks, b.gameTicks);
+    ASSERT_EQ(a.count, b.count) << "at step " << i;
+    for (int f = 0; f < a.count; ++f) {
+      const ArenaTape::Fish &x = a.fish[size_t(f)], &y = b.fish[size_t(f)];
+      EXPECT_EQ(x.id, y.id);
+      EXPECT_EQ(x.position, y.position);
+      EXPECT_EQ(x.heading, y.heading);
+      EXPECT_EQ(x.scale, y.scale);
+      EXPECT_EQ(x.level, y.level);
+      EXPECT_EQ(x.player, y.player);
+      EXPECT_EQ(tape.BodySprite(x.body), everyFish->BodySprite(y.body));
+      ++fishCompared;
+    }
+    ++framesCompared;
+  }
+  EXPECT_GT(framesCompared, 1000);
+  EXPECT_GT(fishCompared, 3 * framesCompared) << "the view saw too few fish to tell";
+}
+
 // The tape only watches: the same seeded match with and without it ends in the same state.
 TEST(DeathReplay, TheTapeChangesNothingInPlay) {
   uint64_t hashes[2] = {};

@@ -14,6 +14,7 @@
 #include "match/Menus.h"
 #include "platform/sdl/SdlEventPush.h"
 #include "platform/sdl/SdlHost.h"
+#include "platform/sdl/SdlText.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
@@ -136,6 +137,35 @@ TEST(WindowStartup, TheSplashShowsForItsTimeAndThePlaySceneLoadsInTheFrameThatPa
       << "the frame before the load had already passed 2.6 s: a step of the splash lost time";
   // Both times are taken after a frame: less the splash's first frame, which is not counted.
   EXPECT_GE(std::chrono::duration<double>(playShown - splashShown).count(), 2.5);
+}
+
+// The splash's spare frame time opens text faces ahead, so the menu's first frame, which lays
+// out a dozen text sizes at once, draws all of its text without opening a face.
+TEST(WindowStartup, SplashFramesOpenFacesAheadAndTheMenusFirstFrameOpensNone) {
+  WindowRun run;
+  bool fonts = true;
+  struct Count {
+    uint64_t opened = 0;
+    size_t spares = 0, runs = 0, held = 0;
+  } beforeMenu, afterMenu;
+  int playFrames = 0;
+  run.Play({[&] {
+    const SdlText* text = run.host->text();  // lives while the window is open
+    if (!text || !text->available()) {
+      fonts = false;
+      return true;
+    }
+    // The play scene is loaded at the end of a frame; the frame after that is its first.
+    if (run.engine().activeSceneName() == "GamePlay") ++playFrames;
+    Count& now = playFrames < 2 ? beforeMenu : afterMenu;
+    now = {text->facesOpened(), text->spareFaces(), text->cachedRuns(), text->openFonts() + text->spareFaces()};
+    return playFrames == 2;
+  }}, 10);
+  if (!fonts) GTEST_SKIP() << "no fonts";
+  EXPECT_GT(beforeMenu.spares, 0u);
+  EXPECT_GE(afterMenu.runs, beforeMenu.runs + 5) << "the menu drew no text";
+  EXPECT_EQ(afterMenu.opened, beforeMenu.opened) << "the menu's first frame opened faces";
+  EXPECT_LE(afterMenu.held, SdlText::kMaxFonts);
 }
 
 TEST(WindowInput, NameEntryTakesTypingBackspacePasteTheCutAndEnter) {

@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <array>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/sdl/SdlLibraries.h"
 
 namespace rb {
 namespace {
@@ -32,6 +32,7 @@ int MixVolume(float v) { return int(std::lround(SafeVolume(v) * MIX_MAX_VOLUME))
 
 class SdlAudioBackend;
 bool gMixerOpen = false;
+const MixerLibrary* gMix = nullptr;  // set while the mixer is open
 SdlAudioBackend* gLive = nullptr;
 
 class SdlAudioBackend final : public AudioBackend {
@@ -45,7 +46,7 @@ class SdlAudioBackend final : public AudioBackend {
   /// Stops and frees everything; later requests are dropped (the mixer is going away).
   void Close() {
     if (closed_) return;
-    if (gMixerOpen) Mix_HaltChannel(-1);
+    if (gMixerOpen) gMix->HaltChannel(-1);
     for (int c = 0; c < kChannels; ++c) Release(c);
     closed_ = true;
   }
@@ -65,21 +66,21 @@ class SdlAudioBackend final : public AudioBackend {
     // The mixer reads the samples in place: our share of the buffer keeps them alive until the
     // chunk is freed. It never writes through this pointer.
     auto* mem = reinterpret_cast<Uint8*>(const_cast<int16_t*>(buffer.samples.data()));
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(mem, Uint32(bytes));
+    Mix_Chunk* chunk = gMix->QuickLoad_RAW(mem, Uint32(bytes));
     if (!chunk) {
-      Log::Error("the mixer could not take sound \"{}\": {}", buffer.name, Mix_GetError());
+      Log::Error("the mixer could not take sound \"{}\": {}", buffer.name, SDL_GetError());
       return 0;
     }
     Channel& ch = channels_[size_t(c)];
     ch.volume = SafeVolume(request.volume);
-    Mix_Volume(c, MixVolume(ch.volume * master_));  // before it starts, so no loud first buffer
+    gMix->Volume(c, MixVolume(ch.volume * master_));  // before it starts, so no loud first buffer
     gFinished[size_t(c)].store(false, std::memory_order_release);
     int loops = request.loop ? -1 : 0;
     int fadeMs = request.fadeInSeconds > 0.0f ? int(std::lround(request.fadeInSeconds * 1000.0f)) : 0;
-    int got = fadeMs > 0 ? Mix_FadeInChannel(c, chunk, loops, fadeMs) : Mix_PlayChannel(c, chunk, loops);
+    int got = fadeMs > 0 ? gMix->FadeInChannelTimed(c, chunk, loops, fadeMs, -1) : gMix->PlayChannelTimed(c, chunk, loops, -1);
     if (got < 0) {
-      Log::Error("the mixer could not play sound \"{}\": {}", buffer.name, Mix_GetError());
-      Mix_FreeChunk(chunk);
+      Log::Error("the mixer could not play sound \"{}\": {}", buffer.name, SDL_GetError());
+      gMix->FreeChunk(chunk);
       gFinished[size_t(c)].store(true, std::memory_order_release);
       return 0;
     }
@@ -92,7 +93,7 @@ class SdlAudioBackend final : public AudioBackend {
   void Stop(VoiceId voice) override {
     int c = Find(voice);
     if (c < 0) return;
-    Mix_HaltChannel(c);
+    gMix->HaltChannel(c);
     Release(c);
   }
 
@@ -105,13 +106,13 @@ class SdlAudioBackend final : public AudioBackend {
     int c = Find(voice);
     if (c < 0) return;
     channels_[size_t(c)].volume = SafeVolume(volume);
-    Mix_Volume(c, MixVolume(channels_[size_t(c)].volume * master_));
+    gMix->Volume(c, MixVolume(channels_[size_t(c)].volume * master_));
   }
 
   void SetMasterVolume(float volume) override {
     master_ = SafeVolume(volume);
     for (int c = 0; c < kChannels; ++c)
-      if (channels_[size_t(c)].voice) Mix_Volume(c, MixVolume(channels_[size_t(c)].volume * master_));
+      if (channels_[size_t(c)].voice) gMix->Volume(c, MixVolume(channels_[size_t(c)].volume * master_));
   }
   float masterVolume() const override { return master_; }
 
@@ -149,7 +150,7 @@ class SdlAudioBackend final : public AudioBackend {
 
   void Release(int c) {
     Channel& ch = channels_[size_t(c)];
-    if (ch.chunk) Mix_FreeChunk(ch.chunk);  // after the halt or the end: the mixer no longer reads it
+    if (ch.chunk) gMix->FreeChunk(ch.chunk);  // after the halt or the end: the mixer no longer reads it
     ch.chunk = nullptr;
     ch.buffer.reset();
     ch.voice = 0;
@@ -173,27 +174,30 @@ std::unique_ptr<AudioBackend> CreateSdlAudioBackend() {
     return std::make_unique<NullAudioBackend>();
   }
   if (!gMixerOpen) {
+    const MixerLibrary* mix = Mixer();
+    if (!mix) return Silent("SDL_mixer could not be opened");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Silent(SDL_GetError());
     // No format changes allowed: raw chunks are played as they are, so SDL must convert to
     // whatever the hardware wants rather than hand us a 48 kHz device.
-    if (Mix_OpenAudioDevice(AudioBuffer::kSampleRate, AUDIO_S16SYS, AudioBuffer::kChannels, kDeviceFrames,
-                            nullptr, 0) != 0) {
-      std::string why = Mix_GetError();
+    if (mix->OpenAudioDevice(AudioBuffer::kSampleRate, AUDIO_S16SYS, AudioBuffer::kChannels, kDeviceFrames, nullptr,
+                             0) != 0) {
+      std::string why = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return Silent(why.c_str());
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&freq, &format, &channels) || freq != AudioBuffer::kSampleRate ||
+    if (!mix->QuerySpec(&freq, &format, &channels) || freq != AudioBuffer::kSampleRate ||
         format != AUDIO_S16SYS || channels != AudioBuffer::kChannels) {
-      Mix_CloseAudio();
+      mix->CloseAudio();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return Silent("the device would not take 44100 Hz stereo 16-bit");
     }
     for (auto& f : gFinished) f.store(true, std::memory_order_relaxed);
-    Mix_AllocateChannels(kChannels);
-    Mix_ReserveChannels(0);
-    Mix_ChannelFinished(OnChannelFinished);
+    mix->AllocateChannels(kChannels);
+    mix->ReserveChannels(0);
+    mix->ChannelFinished(OnChannelFinished);
+    gMix = mix;
     gMixerOpen = true;
     Log::Info("sound on the \"{}\" driver: {} Hz stereo, {} voices", SDL_GetCurrentAudioDriver(),
               AudioBuffer::kSampleRate, kChannels);
@@ -204,9 +208,9 @@ std::unique_ptr<AudioBackend> CreateSdlAudioBackend() {
 void ShutdownSdlAudio() {
   if (gLive) gLive->Close();
   if (!gMixerOpen) return;
-  Mix_HaltChannel(-1);
-  Mix_ChannelFinished(nullptr);
-  Mix_CloseAudio();
+  gMix->HaltChannel(-1);
+  gMix->ChannelFinished(nullptr);
+  gMix->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   gMixerOpen = false;
 }

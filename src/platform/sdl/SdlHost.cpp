@@ -8,6 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -23,6 +28,8 @@ namespace rb {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// Spare time in a frame below which no text face is opened ahead (one takes about 0.7 ms).
+constexpr double kRoomToPrepare = 0.004;
 
 bool IsPortrait(ScreenOrientation o) {
   return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
@@ -104,6 +111,7 @@ struct SdlHost::Impl {
   }
 
   void ApplyOrientation() {
+    PrefaultDone();  // the picture memory may be remade at the new size
     orientationPending = false;
     if (offscreen) {
       auto [w, h] = OffscreenSize();
@@ -198,8 +206,6 @@ struct SdlHost::Impl {
 
   bool OpenWindow() {
     if (!Start(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return false;
-    if (Start(SDL_INIT_GAMECONTROLLER)) input.OpenConnectedGamepads();
-    else Log::Info("no gamepad support on this system; keyboard, mouse and touch still work");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     auto [w, h] = FittedWindowSize(0);
     window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
@@ -221,6 +227,7 @@ struct SdlHost::Impl {
     draw = std::make_unique<SdlRenderer>(renderer);
     // Only where the picture is ours to keep: a GPU renderer's frame is paced by its present.
     skipUnchanged = info.flags & SDL_RENDERER_SOFTWARE;
+    if (skipUnchanged) PrefaultWindowPicture();
     presented = 0;
     SDL_StopTextInput();  // SDL starts it with the window; only a focused text field wants it
     textInputOn = false;
@@ -286,12 +293,42 @@ struct SdlHost::Impl {
     return r ? r : CreateSoftwareRenderer();
   }
 
+  // The window's picture memory is new: the first frame's clear would fault its pages in
+  // (about 4 ms for 1280x720 here) before the first picture is out. A worker faults them in,
+  // without touching the pixels, while the first scene is made; the first draw waits for it.
+  std::thread prefault;
+  void PrefaultWindowPicture() {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface || !surface->pixels) return;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = uintptr_t(surface->pixels) & ~(page - 1);
+    const uintptr_t end = uintptr_t(surface->pixels) + size_t(surface->pitch) * size_t(surface->h);
+    prefault = std::thread([begin, end] { madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE); });
+#endif
+  }
+  void PrefaultDone() {
+    if (prefault.joinable()) prefault.join();
+  }
+
   void CloseWindow() {
+    PrefaultDone();
     draw.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
     window = nullptr;
+  }
+
+  // Looking for gamepads (device scans) takes 1.5-2 ms that the first pictures need not wait
+  // for: it is done once the first two frames are out (the boot scene's and the first of the
+  // scene it hands over to).
+  static constexpr uint64_t kFramesBeforeGamepads = 2;
+  bool gamepadsStarted = false;
+  void StartGamepads() {
+    gamepadsStarted = true;
+    if (Start(SDL_INIT_GAMECONTROLLER)) input.OpenConnectedGamepads();
+    else Log::Info("no gamepad support on this system; keyboard, mouse and touch still work");
   }
 
   bool VsyncActive() const {
@@ -323,6 +360,8 @@ uint64_t SdlHost::presentedFrames() const { return impl_->presented; }
 
 SDL_Window* SdlHost::window() const { return impl_->window; }
 
+SdlText* SdlHost::text() const { return impl_->draw ? &impl_->draw->text() : nullptr; }
+
 bool SdlHost::portrait() const { return impl_->portrait; }
 
 void SdlHost::SetOrientationPortrait(bool portrait) {
@@ -345,6 +384,7 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
   if (m.orientationPending) m.ApplyOrientation();
   m.engine.pollHook = [&m] { m.Poll(); };
   m.engine.drawHook = [&m] {
+    m.PrefaultDone();
     m.engine.render().BuildDrawList(m.list);
     if (m.skipUnchanged) {
       if (!m.draw->DrawIfChanged(m.list)) return;
@@ -369,17 +409,29 @@ bool SdlHost::Run(std::function<bool()> keepGoing) {
     const int scenesBefore = m.engine.sceneLoads();
     m.engine.Frame(m.options.frameDelta ? m.options.frameDelta() : delta);
     if (keepGoing && !keepGoing()) break;
+    if (!m.gamepadsStarted && m.engine.clock().frameCount >= Impl::kFramesBeforeGamepads) m.StartGamepads();
     // A frame that ended in a scene load is not held back: the new scene's first frame (its
     // start hooks and first draw, the slow part of a load) follows at once.
     if (pace && m.engine.sceneLoads() == scenesBefore) {
-      const Uint64 end = SDL_GetPerformanceCounter();
+      Uint64 end = SDL_GetPerformanceCounter();
       double spent = double(end - start) / frequency;
-      // A wait on schedule that ends before the next paced frame would start: wake for it
-      // (rounded up, so that frame's clock has reached it), not up to a frame later.
       const Clock& clock = m.engine.clock();
       const std::optional<int64_t> due = m.engine.scheduler().NextScheduledDue();
-      if (due && *due > clock.gameTicks && clock.timeScale > 0) {
-        double until = TicksToSeconds(*due - clock.gameTicks) / clock.timeScale - double(end - last) / frequency;
+      const bool dueComes = due && *due > clock.gameTicks && clock.timeScale > 0;
+      auto untilDue = [&] {  // seconds from `end` to the due
+        return TicksToSeconds(*due - clock.gameTicks) / clock.timeScale - double(end - last) / frequency;
+      };
+      // Time to spare opens a face ahead for text to come (a new scene's first frame asks for
+      // many sizes at once), unless a wait on schedule falls due before it would be done.
+      if (kFrameSeconds - spent > kRoomToPrepare && (!dueComes || untilDue() > kRoomToPrepare) && m.draw &&
+          m.draw->text().PrepareFace()) {
+        end = SDL_GetPerformanceCounter();
+        spent = double(end - start) / frequency;
+      }
+      // A wait on schedule that ends before the next paced frame would start: wake for it
+      // (rounded up, so that frame's clock has reached it), not up to a frame later.
+      if (dueComes) {
+        double until = untilDue();
         if (until < kFrameSeconds - spent) {
           if (until > 0) SDL_Delay(Uint32(std::ceil(until * 1000.0)));
           spent = kFrameSeconds;

@@ -12,6 +12,8 @@ struct SDL_Window;
 
 namespace rb {
 
+class SdlText;
+
 /// How the window draws: SDL's software renderer, the GPU's (OpenGL or the like), or whichever
 /// costs less CPU here (software when the only OpenGL is a software rasteriser).
 enum class RendererChoice { Auto, Software, Gpu };
@@ -45,6 +47,8 @@ class SdlHost {
   uint64_t presentedFrames() const;
   /// The open window, or null.
   SDL_Window* window() const;
+  /// The open window's text drawing (its fonts and cached runs), or null.
+  SdlText* text() const;
 
   /// Opens the window now (Run opens it otherwise), so it can come up while the first scene is
   /// still being made. False, with an error line, when no window could be made.

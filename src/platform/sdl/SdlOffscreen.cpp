@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlOffscreen.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/sdl/SdlLibraries.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace rb {
@@ -147,6 +147,11 @@ Image SdlOffscreen::ReadPixels() const {
 bool SdlOffscreen::SavePng(const std::string& path) const {
   if (!ok()) return false;
   Buffer png;
+  const ImageLibrary* images = Images();
+  if (!images) {
+    Log::Error("screenshot: cannot encode the picture for {} (SDL_image could not be opened)", path);
+    return false;
+  }
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) {
     Log::Error("screenshot: cannot write {} ({})", path, SDL_GetError());
@@ -158,8 +163,8 @@ bool SdlOffscreen::SavePng(const std::string& path) const {
   rw->write = BufferWrite;
   rw->close = BufferClose;
   rw->hidden.unknown.data1 = &png;
-  if (IMG_SavePNG_RW(surface_, rw, 1) != 0 || png.bytes.empty()) {
-    Log::Error("screenshot: cannot encode the picture for {} ({})", path, IMG_GetError());
+  if (images->SavePNG_RW(surface_, rw, 1) != 0 || png.bytes.empty()) {
+    Log::Error("screenshot: cannot encode the picture for {} ({})", path, SDL_GetError());
     return false;
   }
   std::string why;
@@ -173,14 +178,16 @@ bool SdlOffscreen::SavePng(const std::string& path) const {
 bool SaveImagePng(const Image& image, const std::string& path, std::string* error) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
                                                       image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok && error) *error = IMG_GetError();
+  const ImageLibrary* images = Images();
+  bool ok = s && images && images->SavePNG(s, path.c_str()) == 0;
+  if (!ok && error) *error = images ? SDL_GetError() : "SDL_image could not be opened";
   if (s) SDL_FreeSurface(s);
   return ok;
 }
 
 bool LoadPng(const std::string& path, Image& out) {
-  SDL_Surface* s = IMG_Load(path.c_str());
+  const ImageLibrary* images = Images();
+  SDL_Surface* s = images ? images->Load(path.c_str()) : nullptr;
   if (!s) return false;
   out = FromSurface(s);
   SDL_FreeSurface(s);

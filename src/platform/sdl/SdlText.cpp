@@ -90,7 +90,40 @@ SdlText::~SdlText() {
     if (run.outline) SDL_DestroyTexture(run.outline);
   }
   for (auto& [key, open] : fonts_) TTF_CloseFont(open.font);
+  for (auto& spare : spares_)
+    for (TTF_Font* face : spare) TTF_CloseFont(face);
   if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* SdlText::OpenFace(bool bold, int pixels) {
+  const char* path = bold ? kBoldFont : kRegularFont;
+  TTF_Font* font = TTF_OpenFont(path, pixels);
+  if (!font) {
+    Log::Error("text: cannot open font {} ({}); install the fonts-dejavu-core package. Text is not drawn.", path,
+               TTF_GetError());
+    fontsMissing_ = true;
+    return nullptr;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  ++facesOpened_;
+  return font;
+}
+
+bool SdlText::PrepareFace() {
+  if (fontsMissing_ || !ttfReady_ || Faces() >= kMaxFonts) return false;
+  // The weight with fewer faces gets the next one.
+  size_t held[2] = {spares_[0].size(), spares_[1].size()};
+  for (const auto& [key, open] : fonts_) ++held[std::get<1>(key) ? 1 : 0];
+  const bool bold = held[1] < held[0];
+  TTF_Font* face = OpenFace(bold, 32);
+  if (!face) return false;
+  // The first glyph shaped on a face pays for its tables; the picture of later runs is the same
+  // as from a face opened at their size.
+  int w = 0, h = 0;
+  TTF_SizeUTF8(face, "a", &w, &h);
+  if (SDL_Surface* warm = TTF_RenderUTF8_Blended(face, "a", SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(warm);
+  spares_[bold ? 1 : 0].push_back(face);
+  return true;
 }
 
 TTF_Font* SdlText::Font(int pixels, bool bold, int outlinePx) {
@@ -101,25 +134,49 @@ TTF_Font* SdlText::Font(int pixels, bool bold, int outlinePx) {
     it->second.lastUse = ++fontUses_;
     return it->second.font;
   }
-  // World-space labels take a new pixel size at every step of the camera's zoom: only the
-  // fonts used last stay open (a rendered run no longer needs its font).
-  while (fonts_.size() >= kMaxFonts) {
-    auto oldest = fonts_.begin();
+  // A face already open is given the new size rather than a new face opened: a spare if there
+  // is one, else, once kMaxFonts are held, the least recently used one of this weight (world-
+  // space labels take a new pixel size at every step of the camera's zoom).
+  TTF_Font* font = nullptr;
+  std::vector<TTF_Font*>& spare = spares_[bold ? 1 : 0];
+  if (!spare.empty()) {
+    font = spare.back();
+    spare.pop_back();
+  } else if (Faces() >= kMaxFonts) {
+    auto oldest = fonts_.end();
     for (auto f = fonts_.begin(); f != fonts_.end(); ++f)
-      if (f->second.lastUse < oldest->second.lastUse) oldest = f;
-    TTF_CloseFont(oldest->second.font);
-    fonts_.erase(oldest);
+      if (std::get<1>(f->first) == bold && (oldest == fonts_.end() || f->second.lastUse < oldest->second.lastUse))
+        oldest = f;
+    if (oldest != fonts_.end()) {
+      font = oldest->second.font;
+      fonts_.erase(oldest);
+    }
   }
-  const char* path = bold ? kBoldFont : kRegularFont;
-  TTF_Font* font = TTF_OpenFont(path, pixels);
-  if (!font) {
-    Log::Error("text: cannot open font {} ({}); install the fonts-dejavu-core package. Text is not drawn.", path,
-               TTF_GetError());
-    fontsMissing_ = true;
-    return nullptr;
+  if (font && TTF_SetFontSize(font, pixels) != 0) {
+    TTF_CloseFont(font);
+    font = nullptr;
   }
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
+  if (font) {
+    TTF_SetFontOutline(font, outlinePx);
+  } else {
+    // None of this weight to re-size: the other weight gives up a face (a spare first).
+    while (Faces() >= kMaxFonts) {
+      std::vector<TTF_Font*>& other = spares_[bold ? 0 : 1];
+      if (!other.empty()) {
+        TTF_CloseFont(other.back());
+        other.pop_back();
+        continue;
+      }
+      auto oldest = fonts_.begin();
+      for (auto f = fonts_.begin(); f != fonts_.end(); ++f)
+        if (f->second.lastUse < oldest->second.lastUse) oldest = f;
+      TTF_CloseFont(oldest->second.font);
+      fonts_.erase(oldest);
+    }
+    font = OpenFace(bold, pixels);
+    if (!font) return nullptr;
+    if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
+  }
   fonts_.emplace(key, OpenFont{font, ++fontUses_});
   return font;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/DrawList.h"
 
@@ -39,9 +40,20 @@ class SdlText {
   size_t cachedRuns() const { return runs_.size(); }
   /// Pixel bytes of the cached runs' textures.
   size_t cachedBytes() const { return bytes_; }
-  /// Fonts held open (one per pixel size, weight and outline; at most kMaxFonts).
+  /// Fonts held at a size (one per pixel size, weight and outline).
   size_t openFonts() const { return fonts_.size(); }
+  /// Faces opened ahead and not yet given a size (see PrepareFace).
+  size_t spareFaces() const { return spares_[0].size() + spares_[1].size(); }
+  /// Faces opened from the font files since this object was made.
+  uint64_t facesOpened() const { return facesOpened_; }
+  /// Faces held in all, sized and spare.
   static constexpr size_t kMaxFonts = 24;
+  /// Opens one face ahead of need, for a frame with time to spare: a new size then only
+  /// re-sizes it. Opening a face and shaping its first glyph costs about 0.7 ms (its tables,
+  /// the hinter's analysis) against a few microseconds to re-size one, and a new scene's first
+  /// frame asks for a dozen sizes at once. Faces are kept up to kMaxFonts, which any match
+  /// reaches. False (and nothing done) once that many are held or the fonts are missing.
+  bool PrepareFace();
   /// Width in pixels of one line of UTF-8 text, shaped but not rasterised (an estimate when
   /// the fonts are missing). Installed as the TextMetrics measure while this object lives.
   float MeasureLine(std::string_view utf8, float pixelSize, bool bold);
@@ -54,6 +66,8 @@ class SdlText {
     std::list<std::string>::iterator lru;
   };
   _TTF_Font* Font(int pixels, bool bold, int outlinePx);
+  _TTF_Font* OpenFace(bool bold, int pixels);
+  size_t Faces() const { return fonts_.size() + spareFaces(); }
   Run* Find(const DrawText& text);
   void Evict(size_t incoming);
   static size_t Bytes(const Run& run);
@@ -69,7 +83,9 @@ class SdlText {
     uint64_t lastUse = 0;
   };
   std::map<std::tuple<int, bool, int>, OpenFont> fonts_;
+  std::vector<_TTF_Font*> spares_[2];  // by weight: regular, bold
   uint64_t fontUses_ = 0;
+  uint64_t facesOpened_ = 0;
   std::unordered_map<std::string, Run> runs_;
   std::list<std::string> lru_;  // front: most recently drawn
 };

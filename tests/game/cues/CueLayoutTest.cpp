@@ -9,6 +9,7 @@
 #include "../indicators/IndicatorWorld.h"
 #include "platform/ui/CanvasGroup.h"
 #include "presentation/CueLayout.h"
+#include "presentation/Cues.h"
 
 namespace rb {
 namespace {
@@ -16,8 +17,6 @@ namespace {
 using indtest::Bot;
 
 struct CueWorld : indtest::IndicatorWorld {
-  CueLayout* layout = nullptr;
-  CueWorld() { layout = engine().CreateObject("CueLayout")->AddComponent<CueLayout>(); }
   static bool Drawn(const Bot& b) { return b.ArrowShown() && b.arrow()->enabled(); }
 };
 
@@ -132,10 +131,13 @@ class AfterLayout : public Behaviour {
   }
 };
 
-// The layout picks each edge's arrows from a heap and pins and measures only those it looks at.
-// Over random moves, level changes, camera jumps and a HUD widget, the arrows it draws are
+// The layout picks each edge's arrows from a heap, passes over those sure to land on something
+// without pinning them, and pins and measures only the rest. Over random moves, level changes
+// of the player and the bots, bots hidden and shown again, camera jumps and zooms (arrows
+// grown to their least size), a palette switch and a HUD widget, the arrows it draws are
 // exactly those of pinning every away fish's arrow, sorting them all and walking each edge; a
-// drawn arrow was pinned this frame, and a tag with nothing to draw has its canvas off.
+// drawn arrow was pinned this frame, a tag with nothing to draw has its canvas off, and every
+// tag's cue is that of the levels as they are.
 TEST(CueLayout, DrawsTheArrowsThatSortingEveryArrowWouldDraw) {
   CueWorld w;
   RectTransform* hud = RectTransform::CreateObject("UI");
@@ -147,7 +149,10 @@ TEST(CueLayout, DrawsTheArrowsThatSortingEveryArrowWouldDraw) {
   Random r(11);
   std::vector<Bot> bots;
   const auto somewhere = [&] { return Vec2{r.Range(-40, 40), r.Range(-25, 25)}; };
-  for (int i = 0; i < 150; ++i) bots.push_back(w.MakeBot(somewhere(), r.Range(60, 140)));
+  for (int i = 0; i < 150; ++i) {
+    bots.push_back(w.MakeBot(somewhere(), r.Range(60, 140)));
+    if (i % 2 == 0) bots.back().indicator->minArrowPixels = 48;  // grows when the camera zooms out
+  }
 
   int framesChecked = 0, drawnSeen = 0, hiddenSeen = 0;
   auto* probe = w.engine().CreateObject("Probe")->AddComponent<AfterLayout>();
@@ -203,6 +208,12 @@ TEST(CueLayout, DrawsTheArrowsThatSortingEveryArrowWouldDraw) {
       placed.push_back(arrows[i].box);
       expected.push_back(arrows[i].ind);
     }
+    for (Indicator* ind : Indicator::Live()) {
+      const bool danger = Cues::IsDanger(w.player->Level(), ind->fish()->GetComponent<EnemyStat>()->Level());
+      EXPECT_EQ(ind->danger(), danger) << ind->fish()->name;
+      EXPECT_EQ(ind->info()->indicatorImg->color, Cues::For(danger)) << ind->fish()->name;
+      EXPECT_EQ(ind->info()->levelTxt->color, Cues::For(danger)) << ind->fish()->name;
+    }
     for (Indicator* ind : away) {
       const bool drawn = std::find(expected.begin(), expected.end(), ind) != expected.end();
       EXPECT_EQ(ind->arrowDrawn(), drawn) << ind->fish()->name;
@@ -213,19 +224,24 @@ TEST(CueLayout, DrawsTheArrowsThatSortingEveryArrowWouldDraw) {
     ++framesChecked;
   };
 
-  for (int frame = 0; frame < 90; ++frame) {
+  for (int frame = 0; frame < 120; ++frame) {
     for (Bot& b : bots) {
       const float roll = r.Value();
       if (roll < 0.02f) b.root->transform().SetPosition(somewhere());
       else if (roll < 0.3f) b.root->transform().SetPosition(b.root->transform().position() + Vec2{r.Range(-1, 1), r.Range(-1, 1)});
+      else if (roll < 0.33f) b.stat->SetLevel(r.Range(60, 140));
+      else if (roll < 0.34f) b.root->SetActive(!b.root->activeSelf());  // eaten, or back
     }
     if (frame % 17 == 5) w.player->SetLevel(r.Range(60, 140));
     if (frame % 23 == 11) w.cam->transform().SetPosition(somewhere());  // a respawn's jump
+    if (frame % 29 == 3) w.cam->orthographicSize = r.Range(4, 16);     // the player's zoom
     if (frame == 40) pause->gameObject()->SetActive(false);
     if (frame == 60) pause->gameObject()->SetActive(true);
+    if (frame == 70) Cues::colourSafe = true;
+    if (frame == 95) Cues::colourSafe = false;
     w.Frames(1);
   }
-  EXPECT_GE(framesChecked, 80);
+  EXPECT_GE(framesChecked, 110);
   EXPECT_GT(drawnSeen, 300);
   EXPECT_GT(hiddenSeen, drawnSeen);
 }

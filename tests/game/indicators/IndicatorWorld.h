@@ -1,6 +1,7 @@
 #pragma once
 // A small world for the name-tag and off-screen-arrow tests: a headless engine, a camera at the
-// origin showing 17.8 x 10 world units, the player's stats, and bots built like the game's own:
+// origin showing 17.8 x 10 world units, the player's stats, the cue layout that steps the tags,
+// and bots built like the game's own:
 // a root with the bot's stats, the tag panel (labels group, level and name labels, arrow image,
 // the readable-size scaling) and a body whose sprite reports its visibility.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "presentation/CueLayout.h"
 #include "presentation/Indicator.h"
 #include "presentation/SceneBits.h"
 #include "support/GameRun.h"
@@ -63,6 +65,7 @@ struct IndicatorWorld {
   HeadlessHost host;
   Camera* cam = nullptr;
   PlayerStat* player = nullptr;
+  CueLayout* layout = nullptr;
   std::shared_ptr<Sprite> square = std::make_shared<Sprite>();
 
   IndicatorWorld() {
@@ -84,6 +87,7 @@ struct IndicatorWorld {
     p->SetActive(true);
     player->SetLevel(100);
     GameManager::playerStats = player;
+    layout = engine().CreateObject("CueLayout")->AddComponent<CueLayout>();
   }
   ~IndicatorWorld() {
     GameManager::playerStats = nullptr;
