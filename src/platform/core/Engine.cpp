@@ -140,6 +140,7 @@ void Engine::OnParentChanged(GameObject& object) {
 void Engine::SetColliderCount(GameObject& object, int delta, Component& collider) {
   object.colliders_ += delta;
   object.transform_.colliders_ = object.colliders_ > 0;
+  object.transform_.WatchersChanged();
   // With one collider (a fish body, a pickup) a move reaches it without a walk of the
   // components; with none or several it is looked for.
   object.soleCollider_ = object.colliders_ == 1 && delta > 0 ? &collider : nullptr;
@@ -207,6 +208,8 @@ void Engine::UpdateLive(Component& c) {
       pendingStart_.push_back(c.GetHandle());
     }
     c.OnEnable();
+    // A renderer's enable hook may have begun to keep the pose (the render system counts it).
+    c.gameObject_->transform_.WatchersChanged();
   } else {
     if (c.updateSlot_ >= 0) updateList_[size_t(c.updateSlot_)] = nullptr;
     if (c.lateSlot_ >= 0) lateList_[size_t(c.lateSlot_)] = nullptr;
@@ -214,6 +217,7 @@ void Engine::UpdateLive(Component& c) {
     if (c.physicsSlot_ >= 0) physicsList_[size_t(c.physicsSlot_)] = nullptr;
     c.updateSlot_ = c.lateSlot_ = c.afterLateSlot_ = c.physicsSlot_ = -1;
     c.OnDisable();
+    c.gameObject_->transform_.WatchersChanged();
   }
 }
 

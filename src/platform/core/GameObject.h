@@ -156,15 +156,18 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool constructing_ = false;
+  mutable bool kindIndexValid_ = false;  // beside the flags: the object stays in its size class
   int sceneId_ = 0;
   int32_t listIndex_ = -1;
+  // Objects in this subtree (itself included) that keep their world pose: the dirty walk goes
+  // into it only while this is above 0 (kept by Transform).
+  uint32_t treeWatch_ = 0;
   const Template* sourceTemplate_ = nullptr;
   // FirstOfKind answers, made on first ask (most objects never need them).
   struct KindIndex {
     Component* first[ComponentKind::kCount] = {};
   };
   mutable std::unique_ptr<KindIndex> kindIndex_;
-  mutable bool kindIndexValid_ = false;
 };
 
 }  // namespace rb

@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -35,29 +36,70 @@ Affine Affine::Inverse() const {
 }
 
 void Transform::MarkWorldDirty() {
-  // Invariant: a dirty transform has only dirty descendants, so the walk stops early.
+  // Invariant: a dirty walked transform has only dirty walked descendants, so the walk stops
+  // early.
   if (dirty_) return;
   dirty_ = true;
+  // Nothing below keeps a pose: a read there finds the change by the stamps up the chain.
+  if (!(watch_ & kTreeWatched)) return;
   // Whatever keeps this transform's world pose (renderers' bounds, colliders' poses in the
   // physics world) read it while it was clean, so the change from clean to dirty is the moment
   // to tell them, in this one walk; a transform already dirty has told them.
-  if (poseWatchers_ > 0 || colliders_)
+  if (KeepsPose())
     if (Engine* e = Engine::Current()) e->OnWorldPoseChanged(*owner_);
   // Children sit apart on the heap: ask for them all before visiting, so the misses overlap.
   if (kidCount_ <= kKids) {
-    const uint8_t n = kidCount_;
-    for (uint8_t i = 0; i < n; ++i) __builtin_prefetch(kids_[i]);
-    for (uint8_t i = 0; i < n; ++i) kids_[i]->MarkWorldDirty();
+    for (uint8_t m = eagerKids_; m; m &= uint8_t(m - 1)) __builtin_prefetch(kids_[std::countr_zero(m)]);
+    for (uint8_t m = eagerKids_; m; m &= uint8_t(m - 1)) kids_[std::countr_zero(m)]->MarkWorldDirty();
     return;
   }
-  for (Transform* c : children_) __builtin_prefetch(c);
-  for (Transform* c : children_) c->MarkWorldDirty();
+  for (Transform* c : children_)
+    if (c->watch_ & kTreeWatched) c->MarkWorldDirty();
 }
 
 void Transform::KidsChanged() {
   const size_t n = children_.size();
   kidCount_ = uint8_t(n <= kKids ? n : kKids + 1);
-  for (size_t i = 0; i < kKids; ++i) kids_[i] = i < n ? children_[i] : nullptr;
+  eagerKids_ = 0;
+  for (size_t i = 0; i < kKids; ++i) {
+    kids_[i] = i < n ? children_[i] : nullptr;
+    if (i < n && (children_[i]->watch_ & kTreeWatched)) eagerKids_ |= uint8_t(1u << i);
+  }
+}
+
+void Transform::KidWatchChanged(const Transform* kid) {
+  if (kidCount_ > kKids) return;  // the walk looks at every child itself
+  for (uint8_t i = 0; i < kidCount_; ++i)
+    if (kids_[i] == kid) {
+      if (kid->watch_ & kTreeWatched) eagerKids_ |= uint8_t(1u << i);
+      else eagerKids_ &= uint8_t(~(1u << i));
+    }
+}
+
+void Transform::WatchersChanged() {
+  const bool now = KeepsPose();
+  if (now == bool(watch_ & kSelfWatched)) return;
+  watch_ ^= kSelfWatched;
+  AddTreeWatch(this, now ? 1 : -1);
+}
+
+void Transform::AddTreeWatch(Transform* from, int delta) {
+  if (delta == 0) return;
+  for (Transform* t = from; t; t = t->parent_) {
+    uint32_t& n = t->owner_->treeWatch_;
+    const bool was = n > 0;
+    n = uint32_t(int64_t(n) + delta);
+    if ((n > 0) == was) continue;
+    if (n > 0) {
+      t->watch_ |= kTreeWatched;
+      // Unwalked until now, its flag may say clean while an ancestor moved: from here on the
+      // walk keeps it true, so start from dirty (working it out again gives the same floats).
+      t->dirty_ = true;
+    } else {
+      t->watch_ &= uint8_t(~kTreeWatched);
+    }
+    if (t->parent_) t->parent_->KidWatchChanged(t);
+  }
 }
 
 void Transform::SetLocalPosition(Vec2 p) {
@@ -83,41 +125,37 @@ void Transform::SetLocalScale(Vec2 s) {
   ++worldVersion_;
 }
 
-const Affine& Transform::WorldMatrix() const {
-  if (dirty_) {
+const Affine& Transform::FreshWorldMatrix() const {
+  if (parent_) {
+    // Works the chain out first; below the walked part of the tree a parent that was worked
+    // out again since this one was is the sign of a move up the chain.
+    const Affine& pm = parent_->WorldMatrix();
+    if (!dirty_ && parentStamp_ == parent_->stamp_) return world_;
     // Most recomputations follow a parent's move: the local matrix (its sine and cosine) stays.
     if (localDirty_) {
       local_ = Affine::TRS(localPosition_, localRotation_, localScale_);
       localDirty_ = false;
     }
-    const Affine& local = local_;
-    if (parent_) {
-      world_ = parent_->WorldMatrix() * local;
-      worldRotation_ = parent_->rotation() + localRotation_;
-      Vec2 ps = parent_->lossyScale();
-      worldScale_ = {ps.x * localScale_.x, ps.y * localScale_.y};
-    } else {
-      world_ = local;
-      worldRotation_ = localRotation_;
-      worldScale_ = localScale_;
+    world_ = pm * local_;
+    worldRotation_ = parent_->worldRotation_ + localRotation_;
+    const Vec2 ps = parent_->worldScale_;
+    worldScale_ = {ps.x * localScale_.x, ps.y * localScale_.y};
+    parentStamp_ = parent_->stamp_;
+  } else {
+    if (!dirty_) return world_;
+    if (localDirty_) {
+      local_ = Affine::TRS(localPosition_, localRotation_, localScale_);
+      localDirty_ = false;
     }
-    dirty_ = false;
+    world_ = local_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
   }
+  dirty_ = false;
+  ++stamp_;
   return world_;
 }
 
-Vec2 Transform::position() const {
-  const Affine& m = WorldMatrix();
-  return {m.tx, m.ty};
-}
-float Transform::rotation() const {
-  WorldMatrix();
-  return worldRotation_;
-}
-Vec2 Transform::lossyScale() const {
-  WorldMatrix();
-  return worldScale_;
-}
 Vec2 Transform::right() const { return Vec2{1, 0}.Rotated(rotation()); }
 Vec2 Transform::up() const { return Vec2{0, 1}.Rotated(rotation()); }
 
@@ -136,6 +174,7 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   ++hierarchyEpoch_;
   AddTreeColliders(parent_, -owner_->treeColliders_);
+  AddTreeWatch(parent_, -int(owner_->treeWatch_));
   auto& v = parent_->children_;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
   parent_->KidsChanged();
@@ -159,6 +198,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     newParent->children_.push_back(this);
     newParent->KidsChanged();
     AddTreeColliders(newParent, owner_->treeColliders_);
+    AddTreeWatch(newParent, int(owner_->treeWatch_));
   }
   if (worldPositionStays) {
     Vec2 ps = newParent ? newParent->lossyScale() : Vec2{1, 1};

@@ -44,15 +44,29 @@ class Transform {
   void SetLocalScale(Vec2 s);
 
   // World values.
-  Vec2 position() const;
-  float rotation() const;  ///< degrees: the sum of the local rotations up the tree
-  Vec2 lossyScale() const;
+  Vec2 position() const {
+    const Affine& m = WorldMatrix();
+    return {m.tx, m.ty};
+  }
+  /// Degrees: the sum of the local rotations up the tree.
+  float rotation() const {
+    WorldMatrix();
+    return worldRotation_;
+  }
+  Vec2 lossyScale() const {
+    WorldMatrix();
+    return worldScale_;
+  }
   void SetPosition(Vec2 p);
   void SetRotation(float degrees);
   /// The world direction of the local x axis (the way a fish faces), unit length.
   Vec2 right() const;
   Vec2 up() const;
-  const Affine& WorldMatrix() const;
+  const Affine& WorldMatrix() const {
+    // The common read: a transform the dirty walk reaches, unchanged since it was worked out.
+    if (!dirty_ && (watch_ & kTreeWatched)) return world_;
+    return FreshWorldMatrix();
+  }
   Vec2 TransformPoint(Vec2 local) const { return WorldMatrix().Apply(local); }
   Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
 
@@ -83,10 +97,21 @@ class Transform {
   friend class GameObject;
   friend class RenderSystem;
   void MarkWorldDirty();
+  const Affine& FreshWorldMatrix() const;
   void DetachFromParent();
   /// Brings the copy of the first children (kids_) in step with children_.
   void KidsChanged();
   static void AddTreeColliders(Transform* from, int delta);
+  /// Whether something on this object keeps its world pose changed (a pose-watching renderer
+  /// came or went, colliders were created or destroyed): the engine calls it after either.
+  void WatchersChanged();
+  /// Something on this object keeps its world pose and must be told when it changes; the walk
+  /// goes to every such object.
+  bool KeepsPose() const { return poseWatchers_ > 0 || colliders_; }
+  /// `delta` watching objects joined (or left) the subtree of `from`, counted up the chain.
+  static void AddTreeWatch(Transform* from, int delta);
+  /// The dirty walk's view of the child `kid` changed: keeps the bit for it in eagerKids_.
+  void KidWatchChanged(const Transform* kid);
 
   // What the dirty walk after a move reads of every transform below comes first, together
   // (64 bytes):
@@ -94,19 +119,32 @@ class Transform {
   // without the detour through the vector's storage) and the owner to tell. With the parent and
   // the rotations there too, and the matrices and scales in the second line, working out a
   // world matrix after a move reads two lines of each transform.
+  //
+  // The dirty walk after a move goes only into subtrees that hold something keeping a world
+  // pose (a pose-watching renderer, colliders): there the dirty flag tells the truth. Below
+  // that, in quiet subtrees (name tags, trails, hidden parts), a read finds a change up the
+  // chain instead: each transform keeps the parent's stamp from when it was last worked out.
   static constexpr uint8_t kKids = 4;
+  static constexpr uint8_t kSelfWatched = 1;  // this object keeps its own pose
+  static constexpr uint8_t kTreeWatched = 2;  // this object or one below it does: walked
   mutable bool dirty_ = true;
   mutable bool localDirty_ = true;
-  // Renderers that keep this object's world bounds between frames (kept by the render system):
-  // only those need telling when the pose changes.
+  // Renderers that keep this object's world bounds between frames (kept by the render system,
+  // from their enable and disable hooks, after which the engine calls WatchersChanged): only
+  // those need telling when the pose changes.
   uint16_t poseWatchers_ = 0;
   bool colliders_ = false;  // the object has created colliders (kept by the engine)
   uint8_t kidCount_ = 0;    // children_.size() while at most kKids, else kKids + 1
+  uint8_t eagerKids_ = 0;   // bit i: kids_[i] is walked (kTreeWatched)
+  uint8_t watch_ = 0;       // kSelfWatched | kTreeWatched
   Transform* kids_[kKids] = {};
   GameObject* owner_;
   Transform* parent_ = nullptr;
   float localRotation_ = 0;
   mutable float worldRotation_ = 0;
+  // Beside the matrices: a read below the walked part compares these on its way up.
+  mutable uint32_t stamp_ = 0;        // bumped whenever world_ is worked out anew
+  mutable uint32_t parentStamp_ = 0;  // the parent's stamp_ that world_ was worked out from
   mutable Affine local_;  // TRS of the local values, while !localDirty_
   mutable Affine world_;
   mutable Vec2 worldScale_{1, 1};

@@ -7,6 +7,8 @@
 #include "platform/core/HeadlessHost.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "support/Probe.h"
 
 namespace rb {
@@ -132,27 +134,34 @@ TEST(EngineTransform, SiblingIndexOrdersChildren) {
 }
 
 // The world pose of every object, worked out from the local values alone (doubles), against
-// what the transforms and the physics world say after random edits of a tree: creations under
-// busy parents (more children than a transform keeps beside its own fields), re-parenting,
-// sibling moves, destruction, colliders coming and going, and moves, turns and scales anywhere.
+// what the transforms, the physics world and the camera say after random edits of a tree:
+// creations under busy parents (more children than a transform keeps beside its own fields),
+// re-parenting, sibling moves, destruction, colliders and sprites coming and going, objects and
+// sprites hidden and shown, moves, turns and scales anywhere, and reads in between (a read
+// leaves a transform clean, so the next move must still reach it).
 TEST(EngineTransform, EveryObjectFollowsItsAncestorsWhateverTheTreeDid) {
-  for (uint64_t seed : {5ull, 17ull, 99ull}) {
+  auto dot = std::make_shared<Sprite>();
+  dot->image = Image(4, 4, 0xFFFFFFFF);
+  for (uint64_t seed : {5ull, 17ull, 99ull, 1234ull}) {
     SCOPED_TRACE(seed);
     HeadlessHost host;
     Engine& e = host.engine();
+    // At the origin, 1280x720, half height 5: x within +-8.89, y within +-5. Not in the tree.
+    e.CreateObject("camera")->AddComponent<Camera>();
     Random rng(seed);
     std::vector<Ref<GameObject>> objects;
     std::vector<Ref<CircleCollider2D>> colliders;
+    std::vector<Ref<SpriteRenderer>> sprites;
     auto pick = [&]() -> GameObject* {
       for (int tries = 0; tries < 20 && !objects.empty(); ++tries)
         if (GameObject* o = objects[size_t(rng.RangeInt(0, int(objects.size()) - 1))].Get()) return o;
       return nullptr;
     };
     struct Pose {
-      double a, b, c, d, tx, ty;
+      double a, b, c, d, tx, ty, rotation, sx, sy;
     };
     auto expected = [](const Transform& t) {
-      Pose m{1, 0, 0, 1, 0, 0};
+      Pose m{1, 0, 0, 1, 0, 0, 0, 1, 1};
       std::vector<const Transform*> chain;
       for (const Transform* p = &t; p; p = p->parent()) chain.push_back(p);
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -162,7 +171,8 @@ TEST(EngineTransform, EveryObjectFollowsItsAncestorsWhateverTheTreeDid) {
         const double lc = -std::sin(r) * n.localScale().y, ld = std::cos(r) * n.localScale().y;
         const double lx = n.localPosition().x, ly = n.localPosition().y;
         m = {m.a * la + m.c * lb, m.b * la + m.d * lb, m.a * lc + m.c * ld, m.b * lc + m.d * ld,
-             m.a * lx + m.c * ly + m.tx, m.b * lx + m.d * ly + m.ty};
+             m.a * lx + m.c * ly + m.tx, m.b * lx + m.d * ly + m.ty, m.rotation + n.localRotation(),
+             m.sx * n.localScale().x, m.sy * n.localScale().y};
       }
       return m;
     };
@@ -170,30 +180,44 @@ TEST(EngineTransform, EveryObjectFollowsItsAncestorsWhateverTheTreeDid) {
     GameObject* hub = e.CreateObject("hub");
     objects.push_back(hub);
     for (int i = 0; i < 12; ++i) objects.push_back(e.CreateObject("root"));
-    for (int op = 0; op < 1500; ++op) {
+    for (int op = 0; op < 2000; ++op) {
       const float roll = rng.Value();
       GameObject* o = pick();
       ASSERT_NE(o, nullptr);
       Transform& t = o->transform();
-      if (roll < 0.15f) {
+      if (roll < 0.13f) {
         GameObject* parent = rng.Value() < 0.3f ? hub : o;
         objects.push_back(e.CreateObject("child", &parent->transform()));
-      } else if (roll < 0.25f && o != hub) {
+      } else if (roll < 0.21f && o != hub) {
         GameObject* to = rng.Value() < 0.1f ? nullptr : pick();
         t.SetParent(to ? &to->transform() : nullptr, rng.Value() < 0.5f);
-      } else if (roll < 0.3f) {
+      } else if (roll < 0.25f) {
         t.SetSiblingIndex(rng.RangeInt(0, 6));
-      } else if (roll < 0.32f && o != hub) {
+      } else if (roll < 0.27f && o != hub) {
         e.DestroyImmediate(o);
         std::erase_if(objects, [](const Ref<GameObject>& r) { return !r.Get(); });
         while (objects.size() < 8) objects.push_back(e.CreateObject("root"));
-      } else if (roll < 0.43f) {
+      } else if (roll < 0.35f) {
         auto* c = o->AddComponent<CircleCollider2D>();
         c->radius = 0.1f;
         colliders.push_back(c);
-      } else if (roll < 0.47f && !colliders.empty()) {
+      } else if (roll < 0.38f && !colliders.empty()) {
         if (CircleCollider2D* c = colliders[size_t(rng.RangeInt(0, int(colliders.size()) - 1))].Get())
           e.DestroyImmediate(c);
+      } else if (roll < 0.43f) {
+        auto* r = o->AddComponent<SpriteRenderer>();
+        r->sprite = dot;
+        r->drawSize = {0.04f, 0.04f};
+        sprites.push_back(r);
+      } else if (roll < 0.46f && !sprites.empty()) {
+        if (SpriteRenderer* r = sprites[size_t(rng.RangeInt(0, int(sprites.size()) - 1))].Get()) {
+          if (rng.Value() < 0.3f) e.DestroyImmediate(r);
+          else r->SetEnabled(!r->enabled());
+        }
+      } else if (roll < 0.5f && o != hub) {
+        o->SetActive(!o->activeSelf());
+      } else if (roll < 0.55f) {
+        (void)t.position();
       } else if (roll < 0.8f) {
         t.SetLocalPosition({rng.Range(-5, 5), rng.Range(-5, 5)});
       } else if (roll < 0.92f) {
@@ -211,13 +235,36 @@ TEST(EngineTransform, EveryObjectFollowsItsAncestorsWhateverTheTreeDid) {
         GameObject* x = r.Get();
         if (!x) continue;
         const Pose m = expected(x->transform());
+        // In a random order: a read of one object may work out its ancestors first.
         const Vec2 p = x->transform().position();
         ASSERT_NEAR(p.x, m.tx, 1e-3) << "op " << op;
         ASSERT_NEAR(p.y, m.ty, 1e-3) << "op " << op;
+        const Vec2 ax = x->transform().TransformPoint({1, 0}) - p, ay = x->transform().TransformPoint({0, 1}) - p;
+        ASSERT_NEAR(ax.x, m.a, 1e-3) << "op " << op;
+        ASSERT_NEAR(ax.y, m.b, 1e-3) << "op " << op;
+        ASSERT_NEAR(ay.x, m.c, 1e-3) << "op " << op;
+        ASSERT_NEAR(ay.y, m.d, 1e-3) << "op " << op;
+        ASSERT_NEAR(x->transform().rotation(), m.rotation, 1e-2) << "op " << op;
+        ASSERT_NEAR(x->transform().lossyScale().x, m.sx, 1e-3) << "op " << op;
+        ASSERT_NEAR(x->transform().lossyScale().y, m.sy, 1e-3) << "op " << op;
         for (CircleCollider2D* c : x->GetComponents<CircleCollider2D>()) {
+          if (!c->isActiveAndEnabled()) continue;  // a hidden collider's pose is taken when shown
           const Vec2 centre = e.physics().world().Center(c->id());
           ASSERT_NEAR(centre.x, m.tx, 1e-3) << "a collider missed a move, op " << op;
           ASSERT_NEAR(centre.y, m.ty, 1e-3) << "a collider missed a move, op " << op;
+        }
+        // What the camera saw in the step above: a sprite's bounds kept from before a move
+        // would leave it seen where it no longer is (or unseen where it now is). Only
+        // clear-cut cases count: well inside the view or well outside it.
+        for (SpriteRenderer* s : x->GetComponents<SpriteRenderer>()) {
+          if (!s->isActiveAndEnabled()) continue;
+          const double reach = 0.02 * (std::fabs(m.a) + std::fabs(m.b) + std::fabs(m.c) + std::fabs(m.d)) + 0.05;
+          const double dx = std::fabs(m.tx) - 1280.0 / 720.0 * 5.0, dy = std::fabs(m.ty) - 5.0;
+          if (dx < -reach && dy < -reach) {
+            ASSERT_TRUE(s->isVisible()) << "a sprite missed a move, op " << op;
+          } else if (dx > reach || dy > reach) {
+            ASSERT_FALSE(s->isVisible()) << "a sprite missed a move, op " << op;
+          }
         }
       }
     }
