@@ -8,6 +8,7 @@
 #include "fish/PlayerStat.h"
 #include "fish/Stats.h"
 #include "match/GameManager.h"
+#include "platform/core/Prefetch.h"
 #include "platform/physics/Colliders.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/ParticleSystem.h"
@@ -43,6 +44,15 @@ void EnemyController::OnPhysicsStep() {
   if (AdsManager::deviceCaliber == DeviceCaliber::highDevice) EnemyDetect();
   Rotate();
   Move();
+}
+
+void EnemyController::Prefetch() const {
+  gfx.Prefetch();
+  rb.Prefetch();
+  target.Prefetch();
+  PrefetchLines(bodyHint_, 3);
+  PrefetchLines(rigidbodyHint_, 2);
+  PrefetchLines(targetHint_, 3);
 }
 
 void EnemyController::EnemyDetect() {
@@ -98,12 +108,17 @@ void EnemyController::EnemyDetect() {
 }
 
 void EnemyController::Move() {
-  if (GameObject* t = target.Get()) targetPosition = t->transform().position();
+  if (GameObject* t = target.Get()) {
+    targetPosition = t->transform().position();
+    targetHint_ = &t->transform();
+  }
   const Vec2 here = transform().position();
   Vec2 to = targetPosition - here;
   if (to.Length() > 0.25f) {
-    if (Rigidbody2D* body = rb.Get())
+    if (Rigidbody2D* body = rb.Get()) {
+      rigidbodyHint_ = body;
       body->MovePosition(here + to.Normalized() * (Time::fixedDeltaTime() * currentMoveSpeed));
+    }
   } else {
     target = nullptr;
     if (EnemyGenerator* gen = EnemyGenerator::instance.Get()) targetPosition = gen->ReturnRandomCoords();
@@ -117,6 +132,7 @@ void EnemyController::Rotate() {
   if ((dirNum > 0) != movingRight) Flip();
   targetRotation = a;
   if (GameObject* body = gfx.Get()) {
+    bodyHint_ = &body->transform();
     float now = body->transform().localRotation();
     body->transform().SetLocalRotation(math::LerpAngle(now, a, math::Clamp01(rotationSpeed)));
   }

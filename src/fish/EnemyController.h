@@ -33,6 +33,7 @@ class EnemyController : public CharacterController {
 
   void OnEnable() override;
   void OnPhysicsStep() override;
+  void Prefetch() const override;
 
  protected:
   void EnemyDetect();
@@ -41,6 +42,11 @@ class EnemyController : public CharacterController {
 
  private:
   float Factor() const;
+  // Where the body, the rigid body and the target were at the last step: prefetch hints only,
+  // never read through (the references say whether they still exist).
+  const void* bodyHint_ = nullptr;
+  const void* rigidbodyHint_ = nullptr;
+  const void* targetHint_ = nullptr;
 };
 
 }  // namespace rb

@@ -91,6 +91,11 @@ class Component : public Object {
   virtual void OnBecameInvisible() {}
   virtual void OnFocusChanged(bool /*focused*/) {}
   virtual void OnDestroy() {}
+  /// Called a few components ahead of this one's turn in a per-frame walk (update, physics step,
+  /// late and after-late hooks): a component whose hooks read other objects can ask for their
+  /// memory here (see Prefetch.h), so thousands of them do not each wait on it in turn. It must
+  /// change nothing, and only hints are safe on pointers kept from earlier frames.
+  virtual void Prefetch() const {}
 
   /// The ComponentKind bits of this component's classes.
   uint32_t kinds() const { return kinds_; }
@@ -115,6 +120,7 @@ class Component : public Object {
   bool wantsAfterLate_ = false;
   bool wantsPhysics_ = false;
   bool wantsVisibility_ = false;  // overrides OnBecameVisible or OnBecameInvisible
+  bool wantsPrefetch_ = false;
   bool pendingStart_ = false;
   int32_t updateSlot_ = -1;
   int32_t lateSlot_ = -1;

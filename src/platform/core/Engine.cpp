@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 
@@ -392,8 +393,18 @@ void Engine::RunStarts() {
 
 void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
   // Components enabled during this walk join at the next frame.
+  // In a big scene the walk waits on memory, not on work: the components a few places ahead
+  // are asked for early (themselves, then their transforms and what their own hint names).
+  constexpr size_t kComponentAhead = 8, kTransformAhead = 4;
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + kComponentAhead < n) PrefetchLines(list[i + kComponentAhead], 2);
+    if (i + kTransformAhead < n) {
+      if (const Component* next = list[i + kTransformAhead]) {
+        PrefetchLines(&next->gameObject_->transform_, 3);
+        if (next->wantsPrefetch_) next->Prefetch();
+      }
+    }
     Component* c = list[i];
     if (c && c->live_ && c->started_) (c->*hook)();
   }

@@ -52,6 +52,7 @@ class GameObject : public Object {
         !std::is_same_v<decltype(&T::OnAfterLateUpdate), decltype(&Component::OnAfterLateUpdate)>;
     base->wantsPhysics_ =
         !std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>;
+    base->wantsPrefetch_ = !std::is_same_v<decltype(&T::Prefetch), decltype(&Component::Prefetch)>;
     base->wantsVisibility_ =
         !std::is_same_v<decltype(&T::OnBecameVisible), decltype(&Component::OnBecameVisible)> ||
         !std::is_same_v<decltype(&T::OnBecameInvisible), decltype(&Component::OnBecameInvisible)>;

@@ -31,6 +31,10 @@ class HandleTable {
     const Slot& s = slots_[handle.index];
     return s.generation == handle.generation ? s.object : nullptr;
   }
+  /// Hints the slot `Resolve(handle)` will read (see Prefetch.h).
+  [[gnu::always_inline]] void Prefetch(Handle handle) const {
+    if (handle.index < slots_.size()) __builtin_prefetch(&slots_[handle.index]);
+  }
   size_t LiveCount() const { return live_; }
   static HandleTable& Global();
 
@@ -90,6 +94,8 @@ class Ref {
   bool operator==(const T* o) const { return Get() == o; }
   Handle GetHandle() const { return handle_; }
   void Reset() { handle_ = {}; }
+  /// Hints the memory a later Get() reads; changes nothing.
+  [[gnu::always_inline]] void Prefetch() const { HandleTable::Global().Prefetch(handle_); }
 
  private:
   Handle handle_;
