@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/physics/LayerGrid.h"
 #include "platform/physics/PairTable.h"
 #include "platform/physics/ShapeOverlap.h"
@@ -191,7 +192,18 @@ struct PhysicsWorld::Impl {
       }
       anyRebuild = false;
     }
-    for (uint32_t index : dirty) {
+    // In a big world the records and grid entries of the dirty colliders are far apart: ask
+    // for a record well ahead, and for its grid entry a few places later, once it is in.
+    constexpr size_t kRecordAhead = 8, kEntryAhead = 4;
+    const size_t n = dirty.size();
+    const bool ahead = OutgrowsCaches();
+    for (size_t i = 0; i < n; ++i) {
+      if (ahead && i + kRecordAhead < n) PrefetchRecord(dirty[i + kRecordAhead]);
+      if (ahead && i + kEntryAhead < n) {
+        const Collider& next = colliders[dirty[i + kEntryAhead]];
+        if (next.gridHandle != kNone) layers[next.desc.layer].grid.PrefetchEntry(next.gridHandle);
+      }
+      const uint32_t index = dirty[i];
       Collider& c = colliders[index];
       if (!c.dirty) continue;
       c.dirty = false;
@@ -333,6 +345,11 @@ struct PhysicsWorld::Impl {
   bool OutgrowsCaches() const { return liveColliders > 65536; }
 
   // Always inlined, like LayerGrid::Prefetch, or g++ drops the calls.
+  [[gnu::always_inline]] void PrefetchRecord(uint32_t index) const {
+    static_assert(sizeof(Collider) <= 128, "a collider's record is prefetched as two cache lines");
+    PrefetchLines(&colliders[index], 2);
+  }
+
   [[gnu::always_inline]] void PrefetchGrids(size_t i, uint32_t nonEmpty, bool entries) const {
     if (i >= movers.size()) return;
     const Collider& ahead = colliders[movers[i]];
@@ -349,12 +366,7 @@ struct PhysicsWorld::Impl {
     constexpr size_t kRecordAhead = 16, kHeadsAhead = 8, kEntriesAhead = 4;
     const bool ahead = OutgrowsCaches();
     for (size_t i = 0; i < movers.size(); ++i) {
-      if (ahead && i + kRecordAhead < movers.size()) {
-        const char* record = reinterpret_cast<const char*>(&colliders[movers[i + kRecordAhead]]);
-        static_assert(sizeof(Collider) <= 128, "a mover's record is prefetched as two cache lines");
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + 64);
-      }
+      if (ahead && i + kRecordAhead < movers.size()) PrefetchRecord(movers[i + kRecordAhead]);
       if (ahead) {
         PrefetchGrids(i + kHeadsAhead, nonEmpty, false);
         PrefetchGrids(i + kEntriesAhead, nonEmpty, true);
@@ -539,9 +551,7 @@ bool PhysicsWorld::OutgrowsCaches() const { return impl_->OutgrowsCaches(); }
 
 void PhysicsWorld::Prefetch(ColliderId id) const {
   if (id.index == 0 || id.index >= impl_->colliders.size()) return;
-  const char* record = reinterpret_cast<const char*>(&impl_->colliders[id.index]);
-  __builtin_prefetch(record);
-  __builtin_prefetch(record + 64);
+  impl_->PrefetchRecord(id.index);
 }
 
 Vec2 PhysicsWorld::Center(ColliderId id) const {
