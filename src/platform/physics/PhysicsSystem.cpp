@@ -116,15 +116,15 @@ void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
 }
 
 void PhysicsSystem::MarkDirty(Collider2D& collider) {
-  if (collider.dirtySlot_ >= 0 || !collider.id_) return;
-  collider.dirtySlot_ = int32_t(dirty_.size());
+  // Stores only: a collider not yet in the world is passed over by the sync.
+  collider.dirtyRound_ = round_;
   dirty_.push_back(&collider);
 }
 
 void PhysicsSystem::Forget(Collider2D& collider) {
-  if (collider.dirtySlot_ < 0) return;
-  dirty_[size_t(collider.dirtySlot_)] = nullptr;
-  collider.dirtySlot_ = -1;
+  if (collider.dirtyRound_ != round_) return;
+  std::replace(dirty_.begin(), dirty_.end(), &collider, static_cast<Collider2D*>(nullptr));
+  collider.dirtyRound_ = 0;
 }
 
 void PhysicsSystem::OnMoved(GameObject& object) {
@@ -150,6 +150,8 @@ void PhysicsSystem::SyncDirty() {
   // Syncing runs no hooks, so nothing marks or frees colliders while this walks.
   syncScratch_.clear();
   syncScratch_.swap(dirty_);
+  const uint32_t round = round_;
+  round_ = round + 1 == 0 ? 1 : round + 1;
   // In a big world the colliders, their objects and their world records lie all over memory,
   // out of the caches: ask for a collider well ahead, and for what it points to (its object,
   // its transform and its parent's, its world record) some places later, once it is in.
@@ -166,9 +168,10 @@ void PhysicsSystem::SyncDirty() {
       if (const Transform* p = t.parent()) PrefetchLines(p, 3);
       world_.Prefetch(next.id_);
     }
+    // Null: forgotten. Another round: a later copy of a collider synced already.
     Collider2D* c = syncScratch_[i];
-    if (!c) continue;
-    c->dirtySlot_ = -1;
+    if (!c || c->dirtyRound_ != round) continue;
+    c->dirtyRound_ = 0;
     SyncNow(*c);
   }
 }
