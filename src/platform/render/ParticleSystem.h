@@ -14,6 +14,11 @@
 namespace rb {
 
 class ParticleSystem : public Renderer {
+  // The parent's transform as of the last update, only ever a prefetch address (the origin is
+  // worked out from the parent's world matrix). First, so the lines the update walk asks for
+  // ahead hold it by the time Prefetch() reads it.
+  const void* parentHint_ = nullptr;
+
  public:
   /// Drawn for every particle; none draws solid squares.
   std::shared_ptr<Sprite> sprite;
@@ -64,6 +69,7 @@ class ParticleSystem : public Renderer {
 
   void OnEnable() override;
   void OnUpdate() override;
+  void Prefetch() const override;
   bool GetWorldBounds(Rect& out) const override;
   void Emit(DrawList& out, const ViewTransform& view) const override;
 
