@@ -170,7 +170,7 @@ void RenderSystem::AddRenderer(Renderer& r) {
   } else {
     slot = uint32_t(entries_.size());
     entries_.emplace_back();
-    pendingFlags_.push_back(0);
+    if (slot % 64 == 0) pendingBits_.push_back(0);
   }
   r.slot_ = int32_t(slot);
   ++live_;
@@ -220,7 +220,7 @@ void RenderSystem::RemoveRenderer(Renderer& r) {
     }
     DropShape(*e);
     *e = Entry{};
-    pendingFlags_[slot] = 0;
+    SetPending(slot, false);
     freeSlots_.push_back(slot);
     --live_;
   }
@@ -290,8 +290,8 @@ void RenderSystem::DrainMoved() {
 }
 
 void RenderSystem::MarkPending(uint32_t slot) {
-  if (pendingFlags_[slot]) return;
-  pendingFlags_[slot] = 1;
+  if (IsPending(slot)) return;
+  SetPending(slot, true);
   pending_.push_back(slot);
 }
 
@@ -423,7 +423,7 @@ void RenderSystem::Unplace(uint32_t slot) {
 }
 
 void RenderSystem::Refresh(uint32_t slot) {
-  pendingFlags_[slot] = 0;
+  SetPending(slot, false);
   Entry& e = entries_[slot];
   if (!e.renderer || !e.plainSprite) return;
   const Sprite* sprite = SpriteOf(e);
@@ -491,18 +491,14 @@ void RenderSystem::Query(const Rect& view, std::vector<uint32_t>& out) {
   constexpr size_t kEntryAhead = 16, kTransformAhead = 8;
   const size_t pendingCount = pendingScratch_.size();
   for (size_t i = 0; i < pendingCount; ++i) {
-    if (i + kEntryAhead < pendingCount) {
-      const uint32_t ahead = pendingScratch_[i + kEntryAhead];
-      PrefetchLines(&entries_[ahead], 2);
-      PrefetchLines(&pendingFlags_[ahead]);
-    }
+    if (i + kEntryAhead < pendingCount) PrefetchLines(&entries_[pendingScratch_[i + kEntryAhead]], 2);
     if (i + kTransformAhead < pendingCount) {
       const Entry& ahead = entries_[pendingScratch_[i + kTransformAhead]];
       PrefetchLines(ahead.transform, 2);
       PrefetchLines(ahead.parentHint, 2);
     }
     const uint32_t slot = pendingScratch_[i];
-    if (pendingFlags_[slot]) Refresh(slot);
+    if (IsPending(slot)) Refresh(slot);
   }
   const auto visit = [&](uint32_t slot) {
     Entry& e = entries_[slot];

@@ -133,9 +133,14 @@ class RenderSystem {
   // next ones asked for ahead. Drained before any query, and before a sprite's entry goes (its
   // object may go with it), so every object here is alive.
   std::vector<GameObject*> moved_;
-  // Whether each slot is in pending_, apart from the entries: a move marks it in the middle of
-  // the dirty walk, where reading the whole entry would cost a miss of its own.
-  std::vector<uint8_t> pendingFlags_;
+  // Whether each slot is in pending_, a bit a slot apart from the entries: marking one costs no
+  // read of its entry, and the bits of even the largest arena stay in cache.
+  std::vector<uint64_t> pendingBits_;
+  bool IsPending(uint32_t slot) const { return (pendingBits_[slot >> 6] >> (slot & 63)) & 1; }
+  void SetPending(uint32_t slot, bool on) {
+    const uint64_t bit = uint64_t(1) << (slot & 63);
+    pendingBits_[slot >> 6] = on ? pendingBits_[slot >> 6] | bit : pendingBits_[slot >> 6] & ~bit;
+  }
   std::vector<Shape> shapes_;
   std::vector<uint32_t> freeShapes_;
   uint32_t stamp_ = 0;
