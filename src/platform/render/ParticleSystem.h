@@ -87,14 +87,15 @@ class ParticleSystem : public Renderer {
   /// Keeps the render system told whether there is anything to ask bounds of.
   void SyncListed();
 
+  // In this order the hint above costs the object no size: the fields fill what were holes.
+  float accumulator_ = 0;
   std::vector<Particle> particles_;
   bool playing_ = false;
   bool hasLastOrigin_ = false;
-  float accumulator_ = 0;
+  bool listed_ = true;  // what the render system was last told: there are particles to ask about
   Vec2 lastOrigin_;
   uint32_t rng_ = 0;
   float bornSpeed_ = 0;  // the fastest live particle's speed (0 with none)
-  bool listed_ = true;   // what the render system was last told: there are particles to ask about
   Rect bounds_;
 };
 

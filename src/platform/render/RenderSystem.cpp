@@ -264,7 +264,8 @@ void RenderSystem::OnSpriteChanged(SpriteRenderer& r) {
 void RenderSystem::OnWorldMoved(GameObject& object) {
   moved_.push_back(&object);
   // An object is told again each time its pose is read between moves: without queries (no
-  // camera) the list would grow, so past one a renderer it is folded into the pending ones.
+  // camera) the list would grow, so once it outgrows the renderers it is folded into the
+  // pending marks, which hold each slot once.
   if (moved_.size() > entries_.size() + 64) DrainMoved();
 }
 
