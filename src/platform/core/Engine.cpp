@@ -173,7 +173,7 @@ void Engine::RefreshActive(GameObject& object, bool parentActive) {
       UpdateLive(*c);
     } else {
       UpdateLive(*c);
-      scheduler_.StopOwner(c->GetHandle());
+      if (c->scheduled_) scheduler_.StopOwner(c->GetHandle());
     }
   }
   std::vector<Transform*> kids = object.transform_.children_;
@@ -268,7 +268,7 @@ void Engine::DestroyNow(GameObject& root) {
       Component* c = o->components_[i].get();
       if (c->IsDead()) continue;
       UpdateLive(*c);
-      scheduler_.DropOwner(c->GetHandle());
+      if (c->scheduled_) scheduler_.DropOwner(c->GetHandle());
     }
   }
   for (GameObject* o : tree)
@@ -279,7 +279,7 @@ void Engine::DestroyNow(GameObject& root) {
   root.transform_.DetachFromParent();
   for (GameObject* o : tree) {
     for (auto& c : o->components_) {
-      scheduler_.DropOwner(c->GetHandle());
+      if (c->scheduled_) scheduler_.DropOwner(c->GetHandle());  // the destroy hooks may have added some
       c->MarkDead();
     }
     o->InvalidateKindIndex();
@@ -299,8 +299,10 @@ void Engine::DestroyComponentNow(Component& c) {
     c.enabled_ = false;
     UpdateLive(c);
   }
-  scheduler_.DropOwner(c.GetHandle());
+  if (c.scheduled_) scheduler_.DropOwner(c.GetHandle());
   if (c.created_) c.OnDestroy();
+  // What the destroy hook started would outlive the component and run on freed memory.
+  if (c.scheduled_) scheduler_.DropOwner(c.GetHandle());
   c.MarkDead();
   o->InvalidateKindIndex();
   if (c.kinds() & ComponentKind::Renderer) --o->renderers_;
@@ -413,7 +415,12 @@ void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
 void Engine::Compact(std::vector<Component*>& list, int32_t Component::*slot) {
   // Entries before the first hole keep their slots: only those after it are touched.
   size_t w = size_t(std::find(list.begin(), list.end(), nullptr) - list.begin());
-  for (size_t r = w; r < list.size(); ++r) {
+  // Each entry after it writes its new slot into its component, far apart in a big scene: ask
+  // for a few ahead so the misses overlap.
+  constexpr size_t kAhead = 8;
+  const size_t n = list.size();
+  for (size_t r = w; r < n; ++r) {
+    if (r + kAhead < n && list[r + kAhead]) PrefetchLines(&(list[r + kAhead]->*slot));
     if (!list[r]) continue;
     list[w] = list[r];
     list[w]->*slot = int32_t(w);
