@@ -334,5 +334,15 @@ TEST(EngineDelayedCalls, CancelByNameAndRepeat) {
   EXPECT_EQ(rep, 5) << "delayed calls count game time";
 }
 
+TEST(EngineDelayedCalls, DueCallsRunEarliestFirstThenInTheOrderTheyWereMade) {
+  Fixture f;
+  std::string order;
+  for (auto [name, delay] : {std::pair{'a', 0.3f}, {'b', 0.1f}, {'c', 0.3f}, {'d', 0.05f}, {'e', 0.1f}})
+    f.r->Invoke(std::string(1, name), delay, [&order, name = name] { order += name; });
+  f.host.Step(0.06);  // d alone, and the calls left behind it are kept in some other order
+  f.host.Step(0.5);   // the rest in one frame
+  EXPECT_EQ(order, "dbeac");
+}
+
 }  // namespace
 }  // namespace rb
