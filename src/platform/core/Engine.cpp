@@ -144,13 +144,14 @@ void Engine::SetColliderCount(GameObject& object, int delta, Component& collider
   object.transform_.WatchersChanged();
   // With one collider (a fish body, a pickup) a move reaches it without a walk of the
   // components; with none or several it is looked for.
-  object.soleCollider_ = object.colliders_ == 1 && delta > 0 ? &collider : nullptr;
+  object.transform_.soleCollider_ = object.colliders_ == 1 && delta > 0 ? &collider : nullptr;
   for (Transform* t = &object.transform_; t; t = t->parent_) t->owner_->treeColliders_ += delta;
 }
 
 void Engine::OnWorldPoseChanged(GameObject& object) {
   if (render_ && object.transform_.poseWatchers_ > 0) render_->OnWorldMoved(object);
-  if (physics_ && object.colliders_ > 0) physics_->OnMoved(object);
+  // The transform's copy of the flag: the walk that calls this has it in hand already.
+  if (physics_ && object.transform_.colliders_) physics_->OnMoved(object);
 }
 
 void Engine::RefreshActive(GameObject& object, bool parentActive) {
