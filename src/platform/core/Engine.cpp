@@ -259,9 +259,15 @@ void Engine::DestroyNow(GameObject& root) {
     GameObject* o = stack.back();
     stack.pop_back();
     tree.push_back(o);
+    PrefetchLines(&o->components_);
     auto& kids = o->transform_.children_;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
   }
+  // A fish's tree is dozens of objects and components all over the heap: ask for the component
+  // lists, then for every component, before the first hook, so the misses overlap.
+  for (GameObject* o : tree) PrefetchLines(o->components_.data());
+  for (GameObject* o : tree)
+    for (auto& c : o->components_) PrefetchLines(c.get(), 2);
   // As if hidden first (disable hooks, routines and delayed calls end), then the destroy hooks.
   for (GameObject* o : tree) {
     o->activeInHierarchy_ = false;
@@ -382,8 +388,14 @@ void Engine::RunStarts() {
   for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
     std::vector<Handle> batch;
     batch.swap(pendingStart_);
-    for (Handle h : batch) {
-      auto* c = static_cast<Component*>(HandleTable::Global().Resolve(h));
+    // New components are scattered: their handle slots and then themselves are asked for ahead.
+    constexpr size_t kSlotAhead = 8, kComponentAhead = 4;
+    const HandleTable& table = HandleTable::Global();
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (i + kSlotAhead < batch.size()) table.Prefetch(batch[i + kSlotAhead]);
+      if (i + kComponentAhead < batch.size())
+        if (const Object* next = table.Resolve(batch[i + kComponentAhead])) PrefetchLines(next, 2);
+      auto* c = static_cast<Component*>(table.Resolve(batch[i]));
       if (!c) continue;
       c->pendingStart_ = false;
       if (c->started_) continue;
