@@ -410,9 +410,7 @@ void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
   // Components enabled during this walk join at the next frame.
   // In a big scene the walk waits on memory, not on work: the components a few places ahead
   // are asked for early (themselves, then their transforms and what their own hint names).
-  // A hook that reads its world pose works it out from its parent's: the parent is asked for
-  // once the transform itself has come in.
-  constexpr size_t kComponentAhead = 8, kTransformAhead = 4, kParentAhead = 2;
+  constexpr size_t kComponentAhead = 8, kTransformAhead = 4;
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + kComponentAhead < n) PrefetchLines(list[i + kComponentAhead], 2);
@@ -421,10 +419,6 @@ void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
         PrefetchLines(&next->gameObject_->transform_, 3);
         if (next->wantsPrefetch_) next->Prefetch();
       }
-    }
-    if (i + kParentAhead < n) {
-      if (const Component* next = list[i + kParentAhead])
-        if (const Transform* p = next->gameObject_->transform_.parent_) PrefetchLines(p, 3);
     }
     Component* c = list[i];
     if (c && c->live_ && c->started_) (c->*hook)();
