@@ -143,11 +143,10 @@ class Transform {
   Component* soleCollider_ = nullptr;
   int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
   float localRotation_ = 0;
-  // Then what a move writes (so the lines a walk asks for ahead hold it), then what working out
-  // a child's world matrix reads of this one as its parent: stamp, rotation, matrix, scale.
+  // Then what working out a child's world matrix reads of this one as its parent (stamp,
+  // rotation, matrix, scale), together, and what a move writes, within the lines a walk asks
+  // for ahead at most object addresses.
   Transform* parent_ = nullptr;
-  Vec2 localPosition_{0, 0};
-  mutable Affine local_;  // TRS of the local values, while !localDirty_
   mutable float worldRotation_ = 0;
   // A read below the walked part compares these on its way up.
   mutable uint32_t stamp_ = 0;        // bumped whenever world_ is worked out anew
@@ -155,6 +154,8 @@ class Transform {
   uint32_t worldVersion_ = 0;
   mutable Affine world_;
   mutable Vec2 worldScale_{1, 1};
+  Vec2 localPosition_{0, 0};
+  mutable Affine local_;  // TRS of the local values, while !localDirty_
   Vec2 localScale_{1, 1};
   std::vector<Transform*> children_;
   static inline uint32_t hierarchyEpoch_ = 1;
