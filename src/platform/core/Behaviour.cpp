@@ -14,6 +14,7 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
       return {};
     }
   }
+  scheduled_ = true;
   return {Engine::Get().scheduler().Start(GetHandle(), std::move(routine))};
 }
 
@@ -26,12 +27,14 @@ void Behaviour::StopAllRoutines() { Engine::Get().scheduler().StopOwner(GetHandl
 int Behaviour::RunningRoutines() const { return Engine::Get().scheduler().CountOwner(GetHandle()); }
 
 void Behaviour::Invoke(std::string name, float delaySeconds, std::function<void()> fn) {
+  scheduled_ = true;
   Engine& e = Engine::Get();
   e.scheduler().Invoke(GetHandle(), std::move(name), e.clock().gameTicks + SecondsToTicks(delaySeconds), 0,
                        std::move(fn));
 }
 
 void Behaviour::InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds, std::function<void()> fn) {
+  scheduled_ = true;
   Engine& e = Engine::Get();
   int64_t repeat = std::max<int64_t>(1, SecondsToTicks(repeatSeconds));
   e.scheduler().Invoke(GetHandle(), std::move(name), e.clock().gameTicks + SecondsToTicks(delaySeconds), repeat,

@@ -109,6 +109,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class Behaviour;
   GameObject* gameObject_ = nullptr;
   uint32_t kinds_ = 0;
   bool enabled_ = true;
@@ -122,6 +123,9 @@ class Component : public Object {
   bool wantsVisibility_ = false;  // overrides OnBecameVisible or OnBecameInvisible
   bool wantsPrefetch_ = false;
   bool pendingStart_ = false;
+  // Has handed the scheduler a routine or a delayed call: only then do hiding and destroying
+  // ask the scheduler to drop what it holds for this owner (most components never have any).
+  bool scheduled_ = false;
   int32_t updateSlot_ = -1;
   int32_t lateSlot_ = -1;
   int32_t afterLateSlot_ = -1;

@@ -144,13 +144,14 @@ void Engine::SetColliderCount(GameObject& object, int delta, Component& collider
   object.transform_.WatchersChanged();
   // With one collider (a fish body, a pickup) a move reaches it without a walk of the
   // components; with none or several it is looked for.
-  object.soleCollider_ = object.colliders_ == 1 && delta > 0 ? &collider : nullptr;
+  object.transform_.soleCollider_ = object.colliders_ == 1 && delta > 0 ? &collider : nullptr;
   for (Transform* t = &object.transform_; t; t = t->parent_) t->owner_->treeColliders_ += delta;
 }
 
 void Engine::OnWorldPoseChanged(GameObject& object) {
   if (render_ && object.transform_.poseWatchers_ > 0) render_->OnWorldMoved(object);
-  if (physics_ && object.colliders_ > 0) physics_->OnMoved(object);
+  // The transform's copy of the flag: the walk that calls this has it in hand already.
+  if (physics_ && object.transform_.colliders_) physics_->OnMoved(object);
 }
 
 void Engine::RefreshActive(GameObject& object, bool parentActive) {
@@ -173,7 +174,7 @@ void Engine::RefreshActive(GameObject& object, bool parentActive) {
       UpdateLive(*c);
     } else {
       UpdateLive(*c);
-      scheduler_.StopOwner(c->GetHandle());
+      if (c->scheduled_) scheduler_.StopOwner(c->GetHandle());
     }
   }
   std::vector<Transform*> kids = object.transform_.children_;
@@ -258,9 +259,15 @@ void Engine::DestroyNow(GameObject& root) {
     GameObject* o = stack.back();
     stack.pop_back();
     tree.push_back(o);
+    PrefetchLines(&o->components_);
     auto& kids = o->transform_.children_;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
   }
+  // A fish's tree is dozens of objects and components all over the heap: ask for the component
+  // lists, then for every component, before the first hook, so the misses overlap.
+  for (GameObject* o : tree) PrefetchLines(o->components_.data());
+  for (GameObject* o : tree)
+    for (auto& c : o->components_) PrefetchLines(c.get(), 2);
   // As if hidden first (disable hooks, routines and delayed calls end), then the destroy hooks.
   for (GameObject* o : tree) {
     o->activeInHierarchy_ = false;
@@ -268,7 +275,7 @@ void Engine::DestroyNow(GameObject& root) {
       Component* c = o->components_[i].get();
       if (c->IsDead()) continue;
       UpdateLive(*c);
-      scheduler_.DropOwner(c->GetHandle());
+      if (c->scheduled_) scheduler_.DropOwner(c->GetHandle());
     }
   }
   for (GameObject* o : tree)
@@ -279,7 +286,7 @@ void Engine::DestroyNow(GameObject& root) {
   root.transform_.DetachFromParent();
   for (GameObject* o : tree) {
     for (auto& c : o->components_) {
-      scheduler_.DropOwner(c->GetHandle());
+      if (c->scheduled_) scheduler_.DropOwner(c->GetHandle());  // the destroy hooks may have added some
       c->MarkDead();
     }
     o->InvalidateKindIndex();
@@ -299,8 +306,10 @@ void Engine::DestroyComponentNow(Component& c) {
     c.enabled_ = false;
     UpdateLive(c);
   }
-  scheduler_.DropOwner(c.GetHandle());
+  if (c.scheduled_) scheduler_.DropOwner(c.GetHandle());
   if (c.created_) c.OnDestroy();
+  // What the destroy hook started would outlive the component and run on freed memory.
+  if (c.scheduled_) scheduler_.DropOwner(c.GetHandle());
   c.MarkDead();
   o->InvalidateKindIndex();
   if (c.kinds() & ComponentKind::Renderer) --o->renderers_;
@@ -379,8 +388,14 @@ void Engine::RunStarts() {
   for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
     std::vector<Handle> batch;
     batch.swap(pendingStart_);
-    for (Handle h : batch) {
-      auto* c = static_cast<Component*>(HandleTable::Global().Resolve(h));
+    // New components are scattered: their handle slots and then themselves are asked for ahead.
+    constexpr size_t kSlotAhead = 8, kComponentAhead = 4;
+    const HandleTable& table = HandleTable::Global();
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (i + kSlotAhead < batch.size()) table.Prefetch(batch[i + kSlotAhead]);
+      if (i + kComponentAhead < batch.size())
+        if (const Object* next = table.Resolve(batch[i + kComponentAhead])) PrefetchLines(next, 2);
+      auto* c = static_cast<Component*>(table.Resolve(batch[i]));
       if (!c) continue;
       c->pendingStart_ = false;
       if (c->started_) continue;
@@ -413,7 +428,12 @@ void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
 void Engine::Compact(std::vector<Component*>& list, int32_t Component::*slot) {
   // Entries before the first hole keep their slots: only those after it are touched.
   size_t w = size_t(std::find(list.begin(), list.end(), nullptr) - list.begin());
-  for (size_t r = w; r < list.size(); ++r) {
+  // Each entry after it writes its new slot into its component, far apart in a big scene: ask
+  // for a few ahead so the misses overlap.
+  constexpr size_t kAhead = 8;
+  const size_t n = list.size();
+  for (size_t r = w; r < n; ++r) {
+    if (r + kAhead < n && list[r + kAhead]) PrefetchLines(&(list[r + kAhead]->*slot));
     if (!list[r]) continue;
     list[w] = list[r];
     list[w]->*slot = int32_t(w);

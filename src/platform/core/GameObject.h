@@ -121,7 +121,7 @@ class GameObject : public Object {
   int colliderCount() const { return colliders_; }
   /// The collider counted above while it is the only one (none when the count is not 1 or the
   /// one left is not known).
-  Component* soleCollider() const { return soleCollider_; }
+  Component* soleCollider() const { return transform_.soleCollider_; }
   int treeColliderCount() const { return treeColliders_; }
   /// Renderer components on this object (live or not yet removed).
   int rendererCount() const { return renderers_; }
@@ -146,13 +146,12 @@ class GameObject : public Object {
   }
 
   // Created colliders on this object, and on it and all its descendants: a move walks only
-  // the subtrees that hold one (Engine::SetColliderCount and re-parenting keep both). Kept just
-  // before the transform, whose dirty walk reads them for every object below a move.
+  // the subtrees that hold one (Engine::SetColliderCount and re-parenting keep both). The walk
+  // itself reads the transform's copies (Transform::colliders_, soleCollider_).
   int colliders_ = 0;
   int treeColliders_ = 0;
   int renderers_ = 0;  // renderer components: a world move must clear their cached bounds
   Transform transform_;
-  Component* soleCollider_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;

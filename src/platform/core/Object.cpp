@@ -2,12 +2,8 @@
 
 namespace rb {
 
-HandleTable& HandleTable::Global() {
-  static HandleTable table;
-  return table;
-}
-
 Handle HandleTable::Register(Object* object) {
+  if (slots_.empty()) slots_.emplace_back();  // slot 0: the none handle
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();

@@ -36,6 +36,8 @@ class HandleTable {
     if (handle.index < slots_.size()) __builtin_prefetch(&slots_[handle.index]);
   }
   size_t LiveCount() const { return live_; }
+  /// Every Ref::Get() goes through here: an inline read of a table made before any code runs
+  /// (no call, no first-use guard).
   static HandleTable& Global();
 
  private:
@@ -43,10 +45,18 @@ class HandleTable {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  std::vector<Slot> slots_ = std::vector<Slot>(1);  // slot 0 is the none handle
+  // Slot 0 is the none handle; it is made with the first registration, so the table needs no
+  // work at start-up.
+  std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   size_t live_ = 0;
 };
+
+namespace detail {
+// Constant-initialised, so it exists before any static object registers and outlives them all.
+inline constinit HandleTable gHandleTable;
+}  // namespace detail
+inline HandleTable& HandleTable::Global() { return detail::gHandleTable; }
 
 class Object {
  public:

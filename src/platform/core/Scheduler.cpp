@@ -222,17 +222,24 @@ void Scheduler::RunDue() {
     auto it = std::find_if(calls_.begin(), calls_.end(), [id](const DelayedCall& c) { return c.id == id; });
     if (it == calls_.end()) continue;
     if (!HandleTable::Global().Resolve(it->owner)) {
-      calls_.erase(it);
+      DropCall(it);
       continue;
     }
     std::function<void()> fn = it->fn;
     if (it->repeat > 0) {
       it->due += it->repeat;
     } else {
-      calls_.erase(it);
+      DropCall(it);
     }
     fn();
   }
+}
+
+void Scheduler::DropCall(std::vector<DelayedCall>::iterator it) {
+  // The calls' order means nothing (due ones run sorted by time, then id): the last one fills
+  // the gap instead of every later one moving up.
+  if (it != calls_.end() - 1) *it = std::move(calls_.back());
+  calls_.pop_back();
 }
 
 void Scheduler::Invoke(Handle owner, std::string name, int64_t due, int64_t repeat, std::function<void()> fn) {

@@ -85,6 +85,7 @@ class Scheduler {
   void Resume(uint64_t id);
   void Finish(uint64_t id);
   void Erase(uint64_t id);
+  void DropCall(std::vector<DelayedCall>::iterator it);
 
   std::unordered_map<uint64_t, Entry> entries_;
   std::vector<uint64_t> order_;  // start order, for a deterministic walk

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 
 namespace rb {
 
@@ -48,8 +49,9 @@ void Transform::MarkWorldDirty() {
   if (KeepsPose())
     if (Engine* e = Engine::Current()) e->OnWorldPoseChanged(*owner_);
   // Children sit apart on the heap: ask for them all before visiting, so the misses overlap.
+  // What the walk reads of a child (up to owner_) straddles two lines at most object addresses.
   if (kidCount_ <= kKids) {
-    for (uint8_t m = eagerKids_; m; m &= uint8_t(m - 1)) __builtin_prefetch(kids_[std::countr_zero(m)]);
+    for (uint8_t m = eagerKids_; m; m &= uint8_t(m - 1)) PrefetchLines(kids_[std::countr_zero(m)], 2);
     for (uint8_t m = eagerKids_; m; m &= uint8_t(m - 1)) kids_[std::countr_zero(m)]->MarkWorldDirty();
     return;
   }

@@ -8,6 +8,7 @@
 
 namespace rb {
 
+class Component;
 class GameObject;
 
 /// 2D affine map: (x, y) -> (a*x + c*y + tx, b*x + d*y + ty).
@@ -114,11 +115,10 @@ class Transform {
   void KidWatchChanged(const Transform* kid);
 
   // What the dirty walk after a move reads of every transform below comes first, together
-  // (64 bytes):
-  // the flags, the first children (so the walk goes from a node straight to its children,
-  // without the detour through the vector's storage) and the owner to tell. With the parent and
-  // the rotations there too, and the matrices and scales in the second line, working out a
-  // world matrix after a move reads two lines of each transform.
+  // (64 bytes): the flags, the first children (so the walk goes from a node straight to its
+  // children, without the detour through the vector's storage), the owner to tell, and what
+  // telling the renderer and the collider of a moved object reads (their entry, the sole
+  // collider). The walk asks for these two lines of each child before visiting it.
   //
   // The dirty walk after a move goes only into subtrees that hold something keeping a world
   // pose (a pose-watching renderer, colliders): there the dirty flag tells the truth. Below
@@ -139,19 +139,24 @@ class Transform {
   uint8_t watch_ = 0;       // kSelfWatched | kTreeWatched
   Transform* kids_[kKids] = {};
   GameObject* owner_;
-  Transform* parent_ = nullptr;
+  // The object's collider while it has exactly one (GameObject::soleCollider, kept by the engine).
+  Component* soleCollider_ = nullptr;
+  int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
   float localRotation_ = 0;
+  // Then what working out a child's world matrix reads of this one as its parent (stamp,
+  // rotation, matrix, scale), together, and what a move writes, within the lines a walk asks
+  // for ahead at most object addresses.
+  Transform* parent_ = nullptr;
   mutable float worldRotation_ = 0;
-  // Beside the matrices: a read below the walked part compares these on its way up.
+  // A read below the walked part compares these on its way up.
   mutable uint32_t stamp_ = 0;        // bumped whenever world_ is worked out anew
   mutable uint32_t parentStamp_ = 0;  // the parent's stamp_ that world_ was worked out from
-  mutable Affine local_;  // TRS of the local values, while !localDirty_
+  uint32_t worldVersion_ = 0;
   mutable Affine world_;
   mutable Vec2 worldScale_{1, 1};
-  Vec2 localScale_{1, 1};
   Vec2 localPosition_{0, 0};
-  uint32_t worldVersion_ = 0;
-  int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
+  mutable Affine local_;  // TRS of the local values, while !localDirty_
+  Vec2 localScale_{1, 1};
   std::vector<Transform*> children_;
   static inline uint32_t hierarchyEpoch_ = 1;
 };

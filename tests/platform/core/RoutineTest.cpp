@@ -265,6 +265,57 @@ TEST(EngineRoutines, StopOneStopAllAndDestroyEndRoutines) {
   f.host.Run(1.5);
 }
 
+// A behaviour that schedules one thing from one of its hooks.
+struct Scheduling : Behaviour {
+  enum Hook { Create, Enable, Disable, Destroy } hook = Create;
+  enum Kind { TimedRoutine, DelayedCall, RepeatingCall } kind = TimedRoutine;
+  int* fired = nullptr;
+  Routine Fires() {
+    co_await Wait::GameSeconds(0.1);
+    ++*fired;
+  }
+  void At(Hook h) {
+    if (h != hook) return;
+    if (kind == TimedRoutine) StartRoutine(Fires());
+    else if (kind == DelayedCall) Invoke("fire", 0.1f, [f = fired] { ++*f; });
+    else InvokeRepeating("fire", 0.1f, 0.1f, [f = fired] { ++*f; });
+  }
+  void OnCreate() override { At(Create); }
+  void OnEnable() override { At(Enable); }
+  void OnDisable() override { At(Disable); }
+  void OnDestroy() override { At(Destroy); }
+};
+
+TEST(EngineRoutines, NothingABehaviourScheduledOutlivesItWhicheverHookScheduledItAndHoweverItWent) {
+  enum End { ObjectLater, ObjectNow, ComponentLater, ComponentNow };
+  Log::SetConsoleQuiet(true);  // a routine started from a disable hook of a hidden object says so
+  for (auto hook : {Scheduling::Create, Scheduling::Enable, Scheduling::Disable, Scheduling::Destroy})
+    for (auto kind : {Scheduling::TimedRoutine, Scheduling::DelayedCall, Scheduling::RepeatingCall})
+      for (End end : {ObjectLater, ObjectNow, ComponentLater, ComponentNow}) {
+        SCOPED_TRACE(testing::Message() << "hook " << hook << " kind " << kind << " end " << end);
+        HeadlessHost host;
+        int fired = 0;
+        GameObject* o = host.engine().CreateObject("o");
+        o->AddComponent<Runner>();  // a neighbour that never schedules anything
+        o->SetActive(false);
+        auto* s = o->AddComponent<Scheduling>();
+        s->hook = hook, s->kind = kind, s->fired = &fired;
+        o->SetActive(true);
+        host.Run(0.05);
+        const Handle owner = s->GetHandle();
+        if (end == ObjectLater) host.engine().Destroy(o);
+        if (end == ObjectNow) host.engine().DestroyImmediate(o);
+        if (end == ComponentLater) host.engine().Destroy(s);
+        if (end == ComponentNow) host.engine().DestroyImmediate(s);
+        host.Step(1.0 / 60);
+        EXPECT_FALSE(host.engine().scheduler().IsInvoking(owner, {})) << "let go with the owner, not when due";
+        host.Run(0.5);
+        EXPECT_EQ(fired, 0);
+        EXPECT_EQ(host.engine().scheduler().LiveRoutines(), 0u);
+      }
+  Log::SetConsoleQuiet(false);
+}
+
 TEST(EngineDelayedCalls, CancelByNameAndRepeat) {
   Fixture f;
   int a = 0, b = 0, rep = 0;
@@ -281,6 +332,16 @@ TEST(EngineDelayedCalls, CancelByNameAndRepeat) {
   Time::SetTimeScale(0);
   f.host.Run(1, 100);
   EXPECT_EQ(rep, 5) << "delayed calls count game time";
+}
+
+TEST(EngineDelayedCalls, DueCallsRunEarliestFirstThenInTheOrderTheyWereMade) {
+  Fixture f;
+  std::string order;
+  for (auto [name, delay] : {std::pair{'a', 0.3f}, {'b', 0.1f}, {'c', 0.3f}, {'d', 0.05f}, {'e', 0.1f}})
+    f.r->Invoke(std::string(1, name), delay, [&order, name = name] { order += name; });
+  f.host.Step(0.06);  // d alone, and the calls left behind it are kept in some other order
+  f.host.Step(0.5);   // the rest in one frame
+  EXPECT_EQ(order, "dbeac");
 }
 
 }  // namespace
