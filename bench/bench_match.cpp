@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "ads/AdsManager.h"
 #include "common/Keys.h"
@@ -126,6 +127,25 @@ void BM_MatchFrame(benchmark::State& state) {
   Report(state, m, gAllocations.load() - before);
 }
 BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The 30- and 300-bot frames with the caches emptied before each: what a frame costs when nothing
+// of the last one is still in cache, as at 3,000 bots, where the bots alone are twice the L2 and
+// most of a frame misses. Per entity, the gap between these rows and BM_MatchFrame's is what the
+// memory hierarchy adds as the arena grows; the work itself is the same.
+void BM_MatchFrameColdCache(benchmark::State& state) {
+  Match m(int(state.range(0)));
+  std::vector<uint64_t> other(size_t(64) << 20 >> 3, 1);  // twice the last-level cache here
+  uint64_t sink = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (size_t i = 0; i < other.size(); i += 8) sink += other[i];
+    state.ResumeTiming();
+    m.host.Step(kFrame);
+  }
+  benchmark::DoNotOptimize(sink);
+  Report(state, m, 0);
+}
+BENCHMARK(BM_MatchFrameColdCache)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The default population with the engine's clock running faster: more physics steps a frame.
 void BM_MatchFrameTimeScale(benchmark::State& state) {
