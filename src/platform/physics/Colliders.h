@@ -60,7 +60,7 @@ class Collider2D : public Component {
  private:
   friend class PhysicsSystem;
   ColliderId id_;
-  int32_t dirtySlot_ = -1;  // place in the physics system's list of colliders to sync
+  uint32_t dirtyRound_ = 0;  // the sync round it waits for in the physics system (0: none)
   // The body found last, for the epoch it was found in; a destroyed one reads as none.
   mutable Ref<Rigidbody2D> body_;
   mutable uint32_t bodyEpoch_ = 0;

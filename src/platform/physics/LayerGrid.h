@@ -77,6 +77,13 @@ class LayerGrid {
     }
   }
 
+  /// Hints the entry behind `handle` that a later `UpdateBox` or `Remove` starts from.
+  [[gnu::always_inline]] void PrefetchEntry(uint32_t handle) const {
+    if (handle >= links_.size()) return;
+    __builtin_prefetch(&links_[handle]);
+    __builtin_prefetch(&infos_[handle]);
+  }
+
   // What a query walks: one half cache line per entry. The top bits of `tagged` say whether
   // the entry's cell is its collider's lowest column / row: a collider listed in several cells
   // is reported only at the lowest cell it shares with the query.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Prefetch.h"
 #include "platform/physics/Colliders.h"
 
 namespace rb {
@@ -115,15 +116,15 @@ void PhysicsSystem::RemoveBody(Rigidbody2D& body) {
 }
 
 void PhysicsSystem::MarkDirty(Collider2D& collider) {
-  if (collider.dirtySlot_ >= 0 || !collider.id_) return;
-  collider.dirtySlot_ = int32_t(dirty_.size());
+  // Stores only: a collider not yet in the world is passed over by the sync.
+  collider.dirtyRound_ = round_;
   dirty_.push_back(&collider);
 }
 
 void PhysicsSystem::Forget(Collider2D& collider) {
-  if (collider.dirtySlot_ < 0) return;
-  dirty_[size_t(collider.dirtySlot_)] = nullptr;
-  collider.dirtySlot_ = -1;
+  if (collider.dirtyRound_ != round_) return;
+  std::replace(dirty_.begin(), dirty_.end(), &collider, static_cast<Collider2D*>(nullptr));
+  collider.dirtyRound_ = 0;
 }
 
 void PhysicsSystem::OnMoved(GameObject& object) {
@@ -149,25 +150,28 @@ void PhysicsSystem::SyncDirty() {
   // Syncing runs no hooks, so nothing marks or frees colliders while this walks.
   syncScratch_.clear();
   syncScratch_.swap(dirty_);
+  const uint32_t round = round_;
+  round_ = round + 1 == 0 ? 1 : round + 1;
   // In a big world the colliders, their objects and their world records lie all over memory,
-  // out of the caches: ask for a collider some places ahead, and for what it points to a few
-  // places later.
-  constexpr size_t kColliderAhead = 8, kTargetsAhead = 4;
+  // out of the caches: ask for a collider well ahead, and for what it points to (its object,
+  // its transform and its parent's, its world record) some places later, once it is in.
+  constexpr size_t kColliderAhead = 12, kTargetsAhead = 6;
   const size_t n = syncScratch_.size();
   const bool ahead = world_.OutgrowsCaches();
   for (size_t i = 0; i < n; ++i) {
-    if (ahead && i + kColliderAhead < n && syncScratch_[i + kColliderAhead]) __builtin_prefetch(syncScratch_[i + kColliderAhead]);
+    if (ahead && i + kColliderAhead < n) PrefetchLines(syncScratch_[i + kColliderAhead], 2);
     if (ahead && i + kTargetsAhead < n && syncScratch_[i + kTargetsAhead]) {
       const Collider2D& next = *syncScratch_[i + kTargetsAhead];
-      const char* t = reinterpret_cast<const char*>(&next.gameObject()->transform());
-      __builtin_prefetch(next.gameObject());
-      __builtin_prefetch(t);
-      __builtin_prefetch(t + 64);
+      const Transform& t = next.gameObject()->transform();
+      PrefetchLines(next.gameObject());
+      PrefetchLines(&t, 3);
+      if (const Transform* p = t.parent()) PrefetchLines(p, 3);
       world_.Prefetch(next.id_);
     }
+    // Null: forgotten. Another round: a later copy of a collider synced already.
     Collider2D* c = syncScratch_[i];
-    if (!c) continue;
-    c->dirtySlot_ = -1;
+    if (!c || c->dirtyRound_ != round) continue;
+    c->dirtyRound_ = 0;
     SyncNow(*c);
   }
 }
@@ -176,8 +180,20 @@ void PhysicsSystem::Step() {
   // Bodies go to their requested poses (this marks their colliders dirty).
   const float dt = Time::fixedDeltaTime();
   bodyScratch_ = bodies_;  // reuses its capacity: no allocation per step
-  for (Handle h : bodyScratch_) {
-    auto* b = Resolve<Rigidbody2D>(h);
+  // In a big world every body is a few misses away (its handle slot, itself, its transform):
+  // ask for each some places ahead of the one before it, so the misses overlap.
+  constexpr size_t kSlotAhead = 12, kBodyAhead = 8, kTransformAhead = 4;
+  const size_t n = bodyScratch_.size();
+  const bool ahead = world_.OutgrowsCaches();
+  for (size_t i = 0; i < n; ++i) {
+    if (ahead) {
+      if (i + kSlotAhead < n) HandleTable::Global().Prefetch(bodyScratch_[i + kSlotAhead]);
+      if (i + kBodyAhead < n) PrefetchLines(Resolve<Rigidbody2D>(bodyScratch_[i + kBodyAhead]), 2);
+      if (i + kTransformAhead < n)
+        if (const Rigidbody2D* next = Resolve<Rigidbody2D>(bodyScratch_[i + kTransformAhead]))
+          PrefetchLines(&next->gameObject()->transform(), 3);
+    }
+    auto* b = Resolve<Rigidbody2D>(bodyScratch_[i]);
     if (!b || !b->isActiveAndEnabled()) continue;
     Transform& t = b->transform();
     if (b->hasMove_) {

@@ -45,8 +45,12 @@ class PhysicsSystem {
   Engine& engine_;
   PhysicsWorld world_;
   std::vector<Handle> bodies_;
-  // Colliders to sync, by address: a collider takes itself out (Forget) before it is freed.
+  // Colliders to sync, by address, in the order they were first marked; a collider takes
+  // itself out (Forget) before it is freed. A collider marked again after its pose was read
+  // is listed again: marking stores to the collider and reads nothing of it, as a move of a
+  // far-off object would otherwise wait on its memory. Only the copies of this round count.
   std::vector<Collider2D*> dirty_;
+  uint32_t round_ = 1;  // the round the colliders listed now wait for (never 0)
   std::vector<ColliderId> scratch_;
   // Scratch lists of Step and OnMoved, kept so that a step allocates nothing once warmed up.
   std::vector<Handle> bodyScratch_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/physics/LayerGrid.h"
 #include "platform/physics/PairTable.h"
 #include "platform/physics/ShapeOverlap.h"
@@ -85,6 +86,9 @@ struct PhysicsWorld::Impl {
   uint32_t listedLayers = 0;  // layers that may have listed colliders (a superset)
   uint32_t stamp = 0;
   std::vector<ContactBegin> began;
+  // FindPairs' scratch in a big world: what the grid found for each mover, kept from step to step
+  // so that a step allocates nothing once warmed up.
+  std::vector<uint32_t> found, foundStart;
 
   Impl() {
     for (uint32_t& m : collide) m = ~0u;
@@ -191,7 +195,18 @@ struct PhysicsWorld::Impl {
       }
       anyRebuild = false;
     }
-    for (uint32_t index : dirty) {
+    // In a big world the records and grid entries of the dirty colliders are far apart: ask
+    // for a record well ahead, and for its grid entry a few places later, once it is in.
+    constexpr size_t kRecordAhead = 8, kEntryAhead = 4;
+    const size_t n = dirty.size();
+    const bool ahead = OutgrowsCaches();
+    for (size_t i = 0; i < n; ++i) {
+      if (ahead && i + kRecordAhead < n) PrefetchRecord(dirty[i + kRecordAhead]);
+      if (ahead && i + kEntryAhead < n) {
+        const Collider& next = colliders[dirty[i + kEntryAhead]];
+        if (next.gridHandle != kNone) layers[next.desc.layer].grid.PrefetchEntry(next.gridHandle);
+      }
+      const uint32_t index = dirty[i];
       Collider& c = colliders[index];
       if (!c.dirty) continue;
       c.dirty = false;
@@ -333,6 +348,11 @@ struct PhysicsWorld::Impl {
   bool OutgrowsCaches() const { return liveColliders > 65536; }
 
   // Always inlined, like LayerGrid::Prefetch, or g++ drops the calls.
+  [[gnu::always_inline]] void PrefetchRecord(uint32_t index) const {
+    static_assert(sizeof(Collider) <= 128, "a collider's record is prefetched as two cache lines");
+    PrefetchLines(&colliders[index], 2);
+  }
+
   [[gnu::always_inline]] void PrefetchGrids(size_t i, uint32_t nonEmpty, bool entries) const {
     if (i >= movers.size()) return;
     const Collider& ahead = colliders[movers[i]];
@@ -341,39 +361,60 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Calls `visit(o)` for every collider `o` other than mover `m` whose listed bounds touch its
+  // own, on every layer it may touch, in the grids' order.
+  template <class Visit>
+  void QueryAround(uint32_t m, uint32_t nonEmpty, Visit&& visit) const {
+    const Collider& c = colliders[m];
+    for (uint32_t mask = collide[c.desc.layer] & nonEmpty; mask != 0; mask &= mask - 1) {
+      layers[std::countr_zero(mask)].grid.Query(c.box, [&](uint32_t o) {
+        if (o != m) visit(o);
+        return true;
+      });
+    }
+  }
+
+  // The pair test of mover `m` against a collider its bounds touch.
+  void TestPair(uint32_t m, uint32_t o) {
+    const Collider& c = colliders[m];
+    const Collider& other = colliders[o];
+    if (other.desc.bodyUserData != 0) {
+      // Two movers: the one with the lower index tests the pair.
+      if (o < m || other.desc.bodyUserData == c.desc.bodyUserData) return;
+    }
+    if (physics::ShapesOverlap(PoseOf(c), PoseOf(other))) Touch(m, o);
+  }
+
   void FindPairs() {
     uint32_t nonEmpty = NonEmptyLayers();
+    if (!OutgrowsCaches()) {
+      for (uint32_t m : movers) QueryAround(m, nonEmpty, [&](uint32_t o) { TestPair(m, o); });
+      return;
+    }
     // Every mover's record and grid memory is read at random places: ask for a mover's record
     // well ahead, for the bucket heads its box covers a few places later (the record is in by
-    // then), and for the entries behind those heads a few places after that.
-    constexpr size_t kRecordAhead = 16, kHeadsAhead = 8, kEntriesAhead = 4;
-    const bool ahead = OutgrowsCaches();
-    for (size_t i = 0; i < movers.size(); ++i) {
-      if (ahead && i + kRecordAhead < movers.size()) {
-        const char* record = reinterpret_cast<const char*>(&colliders[movers[i + kRecordAhead]]);
-        static_assert(sizeof(Collider) <= 128, "a mover's record is prefetched as two cache lines");
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + 64);
-      }
-      if (ahead) {
+    // then), and for the entries behind those heads a few places after that. What the grid
+    // finds is tested a few movers later, once the records asked for on the way are in: the
+    // tests (and so the pairs) come in the same order as testing each one where it is found.
+    constexpr size_t kRecordAhead = 16, kHeadsAhead = 8, kEntriesAhead = 4, kTestBehind = 4;
+    const size_t n = movers.size();
+    found.clear();
+    foundStart.resize(n + 1);
+    for (size_t i = 0; i < n + kTestBehind; ++i) {
+      if (i < n) {
+        if (i + kRecordAhead < n) PrefetchRecord(movers[i + kRecordAhead]);
         PrefetchGrids(i + kHeadsAhead, nonEmpty, false);
         PrefetchGrids(i + kEntriesAhead, nonEmpty, true);
-      }
-      uint32_t m = movers[i];
-      const Collider& c = colliders[m];
-      ShapePose pose = PoseOf(c);
-      uint64_t body = c.desc.bodyUserData;
-      for (uint32_t mask = collide[c.desc.layer] & nonEmpty; mask != 0; mask &= mask - 1) {
-        layers[std::countr_zero(mask)].grid.Query(c.box, [&](uint32_t o) {
-          if (o == m) return true;
-          const Collider& other = colliders[o];
-          if (other.desc.bodyUserData != 0) {
-            // Two movers: the one with the lower index tests the pair.
-            if (o < m || other.desc.bodyUserData == body) return true;
-          }
-          if (physics::ShapesOverlap(pose, PoseOf(other))) Touch(m, o);
-          return true;
+        foundStart[i] = static_cast<uint32_t>(found.size());
+        QueryAround(movers[i], nonEmpty, [&](uint32_t o) {
+          found.push_back(o);
+          PrefetchLines(&colliders[o]);  // the first line holds what the test reads
         });
+        foundStart[i + 1] = static_cast<uint32_t>(found.size());
+      }
+      if (i >= kTestBehind) {
+        const size_t j = i - kTestBehind;
+        for (uint32_t k = foundStart[j]; k < foundStart[j + 1]; ++k) TestPair(movers[j], found[k]);
       }
     }
   }
@@ -539,9 +580,7 @@ bool PhysicsWorld::OutgrowsCaches() const { return impl_->OutgrowsCaches(); }
 
 void PhysicsWorld::Prefetch(ColliderId id) const {
   if (id.index == 0 || id.index >= impl_->colliders.size()) return;
-  const char* record = reinterpret_cast<const char*>(&impl_->colliders[id.index]);
-  __builtin_prefetch(record);
-  __builtin_prefetch(record + 64);
+  impl_->PrefetchRecord(id.index);
 }
 
 Vec2 PhysicsWorld::Center(ColliderId id) const {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Time.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/RenderSystem.h"
@@ -122,6 +123,15 @@ bool ParticleSystem::RestOutOfView(float dt, float rateNow) {
   return true;
 }
 
+void ParticleSystem::Prefetch() const {
+  // Every update reads this whole object (the walk asks for its first two lines) and, while
+  // playing, the parent's world matrix.
+  const char* self = reinterpret_cast<const char*>(this);
+  PrefetchLines(self + 128, 2);
+  PrefetchLines(self + sizeof(ParticleSystem) - 1);
+  PrefetchLines(parentHint_, 2);
+}
+
 void ParticleSystem::OnUpdate() {
   Engine* engine = Engine::Current();
   int quality = engine ? engine->qualityLevel() : 2;
@@ -136,6 +146,7 @@ void ParticleSystem::OnUpdate() {
   // A stopped system with nothing left (most fish's boost trail) has nothing to do: Play()
   // starts its next trail afresh, so it needs no origin either.
   if (!playing_ && particles_.empty()) return;
+  parentHint_ = transform().parent();
   const float rateNow = rate * (quality == 1 ? 0.5f : 1.0f);
   if (RestOutOfView(dt, rateNow)) return;
 

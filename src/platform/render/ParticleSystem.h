@@ -14,6 +14,11 @@
 namespace rb {
 
 class ParticleSystem : public Renderer {
+  // The parent's transform as of the last update, only ever a prefetch address (the origin is
+  // worked out from the parent's world matrix). First, so the lines the update walk asks for
+  // ahead hold it by the time Prefetch() reads it.
+  const void* parentHint_ = nullptr;
+
  public:
   /// Drawn for every particle; none draws solid squares.
   std::shared_ptr<Sprite> sprite;
@@ -64,6 +69,7 @@ class ParticleSystem : public Renderer {
 
   void OnEnable() override;
   void OnUpdate() override;
+  void Prefetch() const override;
   bool GetWorldBounds(Rect& out) const override;
   void Emit(DrawList& out, const ViewTransform& view) const override;
 
@@ -81,14 +87,15 @@ class ParticleSystem : public Renderer {
   /// Keeps the render system told whether there is anything to ask bounds of.
   void SyncListed();
 
+  // In this order the hint above costs the object no size: the fields fill what were holes.
+  float accumulator_ = 0;
   std::vector<Particle> particles_;
   bool playing_ = false;
   bool hasLastOrigin_ = false;
-  float accumulator_ = 0;
+  bool listed_ = true;  // what the render system was last told: there are particles to ask about
   Vec2 lastOrigin_;
   uint32_t rng_ = 0;
   float bornSpeed_ = 0;  // the fastest live particle's speed (0 with none)
-  bool listed_ = true;   // what the render system was last told: there are particles to ask about
   Rect bounds_;
 };
 

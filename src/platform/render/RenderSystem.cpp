@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Prefetch.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -169,7 +170,7 @@ void RenderSystem::AddRenderer(Renderer& r) {
   } else {
     slot = uint32_t(entries_.size());
     entries_.emplace_back();
-    pendingFlags_.push_back(0);
+    if (slot % 64 == 0) pendingBits_.push_back(0);
   }
   r.slot_ = int32_t(slot);
   ++live_;
@@ -203,6 +204,7 @@ void RenderSystem::AddRenderer(Renderer& r) {
 
 void RenderSystem::RemoveRenderer(Renderer& r) {
   if (Entry* e = Live(r)) {
+    if (e->plainSprite && !moved_.empty()) DrainMoved();  // its object may be among them, and go
     const uint32_t slot = uint32_t(r.slot_);
     Unplace(slot);
     if (e->visibleIndex >= 0) {
@@ -218,7 +220,7 @@ void RenderSystem::RemoveRenderer(Renderer& r) {
     }
     DropShape(*e);
     *e = Entry{};
-    pendingFlags_[slot] = 0;
+    SetPending(slot, false);
     freeSlots_.push_back(slot);
     --live_;
   }
@@ -260,19 +262,37 @@ void RenderSystem::OnSpriteChanged(SpriteRenderer& r) {
 }
 
 void RenderSystem::OnWorldMoved(GameObject& object) {
-  if (const int32_t slot = object.transform().poseSlot_; slot >= 0) return MarkPending(uint32_t(slot));
-  // The object counts its renderers: stop at the last one instead of reading every component.
-  int left = object.rendererCount();
-  for (auto it = object.components().begin(); left > 0 && it != object.components().end(); ++it)
-    if (auto* r = GameObject::As<Renderer>(it->get())) {
-      --left;
-      if (Entry* e = Live(*r); e && e->plainSprite) MarkPending(uint32_t(r->slot_));
+  moved_.push_back(&object);
+  // An object is told again each time its pose is read between moves: without queries (no
+  // camera) the list would grow, so once it outgrows the renderers it is folded into the
+  // pending marks, which hold each slot once.
+  if (moved_.size() > entries_.size() + 64) DrainMoved();
+}
+
+void RenderSystem::DrainMoved() {
+  constexpr size_t kAhead = 8;
+  const size_t n = moved_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) PrefetchLines(&moved_[i + kAhead]->transform().poseSlot_);
+    GameObject& object = *moved_[i];
+    if (const int32_t slot = object.transform().poseSlot_; slot >= 0) {
+      MarkPending(uint32_t(slot));
+      continue;
     }
+    // The object counts its renderers: stop at the last one instead of reading every component.
+    int left = object.rendererCount();
+    for (auto it = object.components().begin(); left > 0 && it != object.components().end(); ++it)
+      if (auto* r = GameObject::As<Renderer>(it->get())) {
+        --left;
+        if (Entry* e = Live(*r); e && e->plainSprite) MarkPending(uint32_t(r->slot_));
+      }
+  }
+  moved_.clear();
 }
 
 void RenderSystem::MarkPending(uint32_t slot) {
-  if (pendingFlags_[slot]) return;
-  pendingFlags_[slot] = 1;
+  if (IsPending(slot)) return;
+  SetPending(slot, true);
   pending_.push_back(slot);
 }
 
@@ -404,7 +424,7 @@ void RenderSystem::Unplace(uint32_t slot) {
 }
 
 void RenderSystem::Refresh(uint32_t slot) {
-  pendingFlags_[slot] = 0;
+  SetPending(slot, false);
   Entry& e = entries_[slot];
   if (!e.renderer || !e.plainSprite) return;
   const Sprite* sprite = SpriteOf(e);
@@ -416,6 +436,7 @@ void RenderSystem::Refresh(uint32_t slot) {
   SpriteRenderer::LocalRectOf(*sprite, e.drawSize, lo, hi);
   const Rect b = SpriteRenderer::BoundsUnder(e.transform->WorldMatrix(), lo, hi);
   e.bounds = b;
+  e.parentHint = e.transform->parent();
   if (Indexable(b.x, b.x + b.w) && Indexable(b.y, b.y + b.h)) {
     const int32_t cx0 = CellOf(b.x), cx1 = CellOf(b.x + b.w), cy0 = CellOf(b.y), cy1 = CellOf(b.y + b.h);
     if ((int64_t(cx1) - cx0 + 1) * (int64_t(cy1) - cy0 + 1) <= kMaxCells) {
@@ -458,6 +479,7 @@ bool RenderSystem::Meets(Entry& e, const Rect& view) const {
 void RenderSystem::Query(const Rect& view, std::vector<uint32_t>& out) {
   out.clear();
   CheckShapes();
+  DrainMoved();
   pendingScratch_.clear();
   pendingScratch_.swap(pending_);
   if (++stamp_ == 0) {
@@ -465,11 +487,19 @@ void RenderSystem::Query(const Rect& view, std::vector<uint32_t>& out) {
     for (Mover& m : movers_) m.movedStamp = 0;
     stamp_ = 1;
   }
-  for (size_t i = 0; i < pendingScratch_.size(); ++i) {
-    // The entries are far apart: ask for the next few while this one is worked out.
-    if (i + 4 < pendingScratch_.size()) __builtin_prefetch(&entries_[pendingScratch_[i + 4]]);
+  // The entries are far apart, and each refresh reads its transform and that one's parent: ask
+  // for the entries well ahead, then, once an entry is in, for the transforms it names.
+  constexpr size_t kEntryAhead = 16, kTransformAhead = 8;
+  const size_t pendingCount = pendingScratch_.size();
+  for (size_t i = 0; i < pendingCount; ++i) {
+    if (i + kEntryAhead < pendingCount) PrefetchLines(&entries_[pendingScratch_[i + kEntryAhead]], 2);
+    if (i + kTransformAhead < pendingCount) {
+      const Entry& ahead = entries_[pendingScratch_[i + kTransformAhead]];
+      PrefetchLines(ahead.transform, 2);
+      PrefetchLines(ahead.parentHint, 2);
+    }
     const uint32_t slot = pendingScratch_[i];
-    if (pendingFlags_[slot]) Refresh(slot);
+    if (IsPending(slot)) Refresh(slot);
   }
   const auto visit = [&](uint32_t slot) {
     Entry& e = entries_[slot];

@@ -65,6 +65,7 @@ class RenderSystem {
   struct Entry {
     Renderer* renderer = nullptr;
     Transform* transform = nullptr;  // the renderer's object's, read without the renderer
+    const void* parentHint = nullptr;  // its parent as of the last refresh: a prefetch address only
     Vec2 drawSize{0, 0};             // plain sprite renderers: the renderer's draw size, and its
                                      // sprite as `shape`, kept in step by their setters
     Rect bounds{0, 0, 0, 0};         // plain sprites: world bounds as of the last re-binning
@@ -96,6 +97,7 @@ class RenderSystem {
   Engine& engine_;
   Entry* Live(const Renderer& r);
   void MarkPending(uint32_t slot);
+  void DrainMoved();
   void UseShape(Entry& e, const Sprite* sprite);
   void DropShape(Entry& e);
   const Sprite* SpriteOf(const Entry& e) const { return e.shape >= 0 ? shapes_[size_t(e.shape)].sprite : nullptr; }
@@ -126,9 +128,19 @@ class RenderSystem {
   std::vector<Renderer*> askedRenderers_;  // the renderer of each entry of asked_, same order
   std::vector<Mover> movers_;
   std::vector<uint32_t> pending_;
-  // Whether each slot is in pending_, apart from the entries: a move marks it in the middle of
-  // the dirty walk, where reading the whole entry would cost a miss of its own.
-  std::vector<uint8_t> pendingFlags_;
+  // Objects told moved, not yet looked at: the dirty walk that tells a move has not got the
+  // line of the transform that names the entry, so each is read later, many at once, with the
+  // next ones asked for ahead. Drained before any query, and before a sprite's entry goes (its
+  // object may go with it), so every object here is alive.
+  std::vector<GameObject*> moved_;
+  // Whether each slot is in pending_, a bit a slot apart from the entries: marking one costs no
+  // read of its entry, and the bits of even the largest arena stay in cache.
+  std::vector<uint64_t> pendingBits_;
+  bool IsPending(uint32_t slot) const { return (pendingBits_[slot >> 6] >> (slot & 63)) & 1; }
+  void SetPending(uint32_t slot, bool on) {
+    const uint64_t bit = uint64_t(1) << (slot & 63);
+    pendingBits_[slot >> 6] = on ? pendingBits_[slot >> 6] | bit : pendingBits_[slot >> 6] & ~bit;
+  }
   std::vector<Shape> shapes_;
   std::vector<uint32_t> freeShapes_;
   uint32_t stamp_ = 0;

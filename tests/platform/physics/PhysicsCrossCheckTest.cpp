@@ -244,3 +244,57 @@ TEST(PhysicsCrossCheck, SameCallsGiveSameResultsInSameOrder) {
 
 }  // namespace
 }  // namespace rb
+
+namespace rb {
+namespace {
+
+// A world too big for the caches searches its pairs another way (ahead in memory, testing what
+// the grid found a few movers later): it must find the same pairs, in the same order, as a
+// small one. The same crowd of fish and dots runs alone and beside a far-off filler layer that
+// nothing tests against, which only makes the world big.
+std::vector<uint64_t> CrowdTrace(int filler) {
+  constexpr uint32_t kFish = 1, kDots = 2, kFiller = 7;
+  PhysicsWorld w;
+  w.SetLayerCollision(kFish, kFiller, false);
+  w.SetLayerCollision(kDots, kFiller, false);
+  Random rng(99);
+  std::vector<ColliderId> fish;
+  for (int i = 0; i < 400; ++i) {
+    ColliderDesc d;
+    d.layer = i % 3 ? kDots : kFish;
+    d.radius = rng.Range(0.2f, 1.5f);
+    d.userData = uint64_t(i + 1);
+    d.bodyUserData = d.layer == kFish ? d.userData : 0;
+    ColliderId id = w.Add(d, {rng.Range(-20.0f, 20.0f), rng.Range(-20.0f, 20.0f)});
+    if (d.layer == kFish) fish.push_back(id);
+  }
+  for (int i = 0; i < filler; ++i) {
+    ColliderDesc d;
+    d.layer = kFiller;
+    d.radius = 0.1f;
+    w.Add(d, {1000.0f + float(i % 300), float(i / 300)});
+  }
+  std::vector<uint64_t> trace;
+  for (int step = 0; step < 40; ++step) {
+    for (ColliderId id : fish) {
+      Vec2 c = w.Center(id);
+      w.SetPose(id, {std::clamp(c.x + rng.Range(-1.0f, 1.0f), -20.0f, 20.0f),
+                     std::clamp(c.y + rng.Range(-1.0f, 1.0f), -20.0f, 20.0f)});
+    }
+    for (const ContactBegin& b : w.Step()) {
+      trace.push_back(b.userA);
+      trace.push_back(b.userB);
+    }
+    trace.push_back(~0ull);
+  }
+  return trace;
+}
+
+TEST(PhysicsCrossCheck, ABigWorldFindsThePairsOfASmallOneInTheSameOrder) {
+  std::vector<uint64_t> small = CrowdTrace(0), big = CrowdTrace(70000);
+  ASSERT_GT(small.size(), 40u + 2 * 500u) << "the crowd must meet often";
+  EXPECT_EQ(small, big);
+}
+
+}  // namespace
+}  // namespace rb

@@ -123,6 +123,48 @@ TEST(PhysicsQueries, ScaleGrowsTheCollider) {
   EXPECT_EQ(e.physics().OverlapCircle({2, 0}, 0.1f, ~0u, buffer, 1), 1);
 }
 
+// A collider moved, read and moved again before a sync is listed twice for it; whatever happens
+// to it after that, the query sees what the objects say now and never reads a freed collider.
+TEST(PhysicsQueries, SeeTheLatestPoseOfAColliderMovedTwiceBeforeTheSync) {
+  const struct {
+    const char* name;
+    std::function<void(Engine&, GameObject& moved)> then;
+    int expected;  // colliders found near the second place
+  } cases[] = {
+      {"nothing more", [](Engine&, GameObject&) {}, 1},
+      {"its collider is destroyed", [](Engine& e, GameObject& o) { e.DestroyImmediate(o.GetComponent<CircleCollider2D>()); }, 0},
+      {"its object is destroyed", [](Engine& e, GameObject& o) { e.DestroyImmediate(&o); }, 0},
+      {"its collider is disabled", [](Engine&, GameObject& o) { o.GetComponent<CircleCollider2D>()->SetEnabled(false); }, 0},
+      {"its collider is replaced and the new one moved",
+       [](Engine& e, GameObject& o) {
+         e.DestroyImmediate(o.GetComponent<CircleCollider2D>());
+         o.AddComponent<CircleCollider2D>();
+         o.transform().SetPosition({0, 0});
+         (void)o.transform().position();
+         o.transform().SetPosition({20, 0});
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessHost host;
+    Engine& e = host.engine();
+    GameObject* o = e.CreateObject("mover");
+    o->AddComponent<CircleCollider2D>();
+    e.CreateObject("still")->AddComponent<CircleCollider2D>();
+    host.Step(0.02);
+    o->transform().SetPosition({10, 0});
+    EXPECT_EQ(o->transform().position().x, 10.0f);  // read: the next move marks it again
+    o->transform().SetPosition({20, 0});
+    c.then(e, *o);
+    Collider2D* buffer[4] = {};
+    EXPECT_EQ(e.physics().OverlapCircle({20, 0}, 1, ~0u, buffer, 4), c.expected);
+    EXPECT_EQ(e.physics().OverlapCircle({10, 0}, 1, ~0u, buffer, 4), 0);
+    EXPECT_EQ(e.physics().OverlapCircle({0, 0}, 1, ~0u, buffer, 4), 1) << "the still one";
+    host.Step(0.02);
+  }
+}
+
 // A collider keeps the body it found until the tree or its bodies change; every change that
 // gives it another body (or none) must reach the contacts it reports.
 TEST(PhysicsContacts, GoToTheBodyTheColliderBelongsToAfterTheTreeChanges) {

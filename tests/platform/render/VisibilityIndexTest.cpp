@@ -165,6 +165,71 @@ TEST(VisibilityIndex, HooksGoOutInEnableOrderWhateverPlaceTheIndexGaveEach) {
   EXPECT_EQ(j.Joined(), "b.visible d.visible c.visible a.visible b.invisible d.invisible c.invisible a.invisible");
 }
 
+// Moves told after the visibility check (here by its own hooks) are looked at by the next
+// check, by which time some of the moved objects are gone: destroyed in the same hooks, freed at
+// the end of that frame, or destroyed at once with their renderers disabled first.
+class MoveWhenSeen : public Behaviour {
+ public:
+  enum class Then { Stay, Destroy, DestroyAtOnce, Hide };
+  Then then = Then::Stay;
+  Vec2 to{0, 0};
+  void OnBecameVisible() override {
+    transform().SetPosition(to);
+    if (then == Then::Destroy) rb::Destroy(gameObject());
+    if (then == Then::DestroyAtOnce) rb::DestroyImmediate(gameObject());
+    if (then == Then::Hide) gameObject()->SetActive(false);
+  }
+};
+
+TEST(VisibilityIndex, MovesToldAfterTheCheckAreFoundByTheNextOneWhateverBecameOfTheObject) {
+  HeadlessHost host;
+  Engine& e = host.engine();
+  GameObject* camObj = e.CreateObject("camera");
+  camObj->AddComponent<Camera>()->orthographicSize = 5;
+  auto sprite = Square(50);
+  camObj->transform().SetPosition({1000, 1000});  // looking away while they are made
+  host.Step();
+  struct Case {
+    MoveWhenSeen::Then then;
+    bool seenAfter;  // still seen once moved (it moved to the middle of the view)
+  };
+  const Case cases[] = {{MoveWhenSeen::Then::Stay, true},
+                        {MoveWhenSeen::Then::Destroy, false},
+                        {MoveWhenSeen::Then::DestroyAtOnce, false},
+                        {MoveWhenSeen::Then::Hide, false}};
+  std::vector<std::pair<Handle, SpriteRenderer*>> made;
+  for (int i = 0; i < 40; ++i) {
+    const Case& c = cases[size_t(i) % std::size(cases)];
+    GameObject* o = e.CreateObject("dot");
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = sprite;
+    auto* m = o->AddComponent<MoveWhenSeen>();
+    m->then = c.then;
+    m->to = {float(i % 8) - 4, float(i / 8) - 2};
+    o->transform().SetPosition({float(i) * 3 + 20, 0});  // out of the view that comes next
+    made.push_back({o->GetHandle(), r});
+  }
+  host.Step();
+  // The view sweeps over them: each is seen, moved to the middle, and maybe goes.
+  for (int x = 20; x <= 140; x += 3) {
+    camObj->transform().SetPosition({float(x), 0});
+    host.Step();
+  }
+  camObj->transform().SetPosition({0, 0});
+  host.Step();
+  host.Step();
+  for (size_t i = 0; i < made.size(); ++i) {
+    const Case& c = cases[i % std::size(cases)];
+    SCOPED_TRACE("dot " + std::to_string(i));
+    GameObject* o = static_cast<GameObject*>(HandleTable::Global().Resolve(made[i].first));
+    const bool gone = c.then == MoveWhenSeen::Then::Destroy || c.then == MoveWhenSeen::Then::DestroyAtOnce;
+    ASSERT_EQ(o == nullptr, gone);
+    if (!gone) {
+      EXPECT_EQ(made[i].second->isVisible(), c.seenAfter);
+    }
+  }
+}
+
 // A sprite that swims across cells is kept apart from the grid until it keeps still, then goes
 // back into the cells it stopped in. Wherever it is in that cycle, a small view that looks at
 // it finds it, and one that looks where it was does not.
