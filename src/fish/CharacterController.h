@@ -17,12 +17,27 @@ class FishData : public Behaviour {
   Ref<ParticleSystem> turboTrail;
 };
 
-class CharacterController : public Behaviour {
+// Aligned to cache lines, with what a bot's step reads first (its references and the hints
+// for what they lead to) in the line after the engine's own fields: the engine's per-frame walk
+// asks for a component's first two lines ahead of its turn, and with thousands of bots every
+// line it does not ask for is a wait.
+class alignas(64) CharacterController : public Behaviour {
  public:
   Ref<GameObject> target;
+  Ref<GameObject> gfx;  ///< the body child
+  Ref<Rigidbody2D> rb;
+
+ protected:
+  // Where the body's transform, the rigid body and the target's transform were at the last
+  // step: prefetch hints only (see EnemyController::Prefetch), never read through; the
+  // references say whether those still exist.
+  const void* bodyHint_ = nullptr;
+  const void* rigidbodyHint_ = nullptr;
+  const void* targetHint_ = nullptr;
+
+ public:
   Vec2 targetPosition{0, 0};
   float targetRotation = 0;  ///< degrees
-  Ref<GameObject> gfx;       ///< the body child
   float currentMoveSpeed = 0;
   float moveSpeed = 3;
   float rotationSpeed = 5;
@@ -30,7 +45,6 @@ class CharacterController : public Behaviour {
   float dirNum = 0;
   float inputMagnitude = 0;
   Vec2 difference{0, 0};
-  Ref<Rigidbody2D> rb;
   bool boosting = false;
   Ref<Stats> selfStats;
   Ref<ParticleSystem> bubbleTrail;

@@ -47,12 +47,17 @@ void EnemyController::OnPhysicsStep() {
 }
 
 void EnemyController::Prefetch() const {
+  // The engine asked for this bot's first two lines (its references and hints); the rest of it
+  // (timers, speeds, the detection buffer) is read by the same step.
+  PrefetchLines(reinterpret_cast<const char*>(this) + 128, int((sizeof(*this) - 128 + 63) / 64));
   gfx.Prefetch();
   rb.Prefetch();
-  target.Prefetch();
   PrefetchLines(bodyHint_, 3);
   PrefetchLines(rigidbodyHint_, 2);
-  PrefetchLines(targetHint_, 3);
+  if (targetHint_) {
+    target.Prefetch();
+    PrefetchLines(targetHint_, 3);
+  }
 }
 
 void EnemyController::EnemyDetect() {
@@ -111,6 +116,8 @@ void EnemyController::Move() {
   if (GameObject* t = target.Get()) {
     targetPosition = t->transform().position();
     targetHint_ = &t->transform();
+  } else {
+    targetHint_ = nullptr;  // most bots wander: nothing to ask for
   }
   const Vec2 here = transform().position();
   Vec2 to = targetPosition - here;

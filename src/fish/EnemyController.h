@@ -42,11 +42,6 @@ class EnemyController : public CharacterController {
 
  private:
   float Factor() const;
-  // Where the body, the rigid body and the target were at the last step: prefetch hints only,
-  // never read through (the references say whether they still exist).
-  const void* bodyHint_ = nullptr;
-  const void* rigidbodyHint_ = nullptr;
-  const void* targetHint_ = nullptr;
 };
 
 }  // namespace rb

@@ -7,6 +7,7 @@
 #include "fish/CharacterInfo.h"
 #include "fish/PlayerStat.h"
 #include "match/GameManager.h"
+#include "platform/core/Prefetch.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -116,7 +117,11 @@ void CueLayout::OnAfterLateUpdate() {
   arrows_.clear();
   inView_.clear();
   chosen_.assign(roster.size(), 0);
+  // With thousands of fish the pass waits on their roots' memory, not on its work: the root a
+  // few places ahead is asked for early (its flags and its world matrix, three lines).
+  constexpr size_t kRootAhead = 16;
   for (size_t i = 0; i < roster.size(); ++i) {
+    if (i + kRootAhead < roster.size()) PrefetchLines(roster.roots[i + kRootAhead], 3);
     const uint8_t f = roster.flags[i];
     const Transform* root = roster.roots[i];
     if (!(f & IndicatorRoster::kStarted) || !root) continue;
@@ -225,6 +230,10 @@ void CueLayout::LayOutArrows(const Camera& cam) {
     for (auto end = last; end != first && onEdge < kPerEdge; --end) {
       std::pop_heap(first, end, later);
       const Arrow& a = *(end - 1);
+      // The next arrow looked at is the heap's top now, and the one after it one of the top's
+      // two children: their shapes are asked for while this one is looked at.
+      for (ptrdiff_t k = 0; k < std::min<ptrdiff_t>(3, end - 1 - first); ++k)
+        PrefetchLines(&roster.shapes[first[k].slot]);
       // Most arrows looked at land on the HUD or on an arrow already drawn: those are passed
       // over without touching their tags.
       if (SurelyCovers(cam, a)) continue;
