@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Prefetch.h"
+
 namespace rb {
 
 /// Generation-checked id; 0 means none. Physics user data stores `Packed()`.
@@ -33,7 +35,7 @@ class HandleTable {
   }
   /// Hints the slot `Resolve(handle)` will read (see Prefetch.h).
   [[gnu::always_inline]] void Prefetch(Handle handle) const {
-    if (handle.index < slots_.size()) __builtin_prefetch(&slots_[handle.index]);
+    if (handle.index < slots_.size()) PrefetchLines(&slots_[handle.index]);
   }
   size_t LiveCount() const { return live_; }
   /// Every Ref::Get() goes through here: an inline read of a table made before any code runs

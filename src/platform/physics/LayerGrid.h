@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Prefetch.h"
 #include "platform/physics/ShapeOverlap.h"
 
 namespace rb::physics {
@@ -67,12 +68,12 @@ class LayerGrid {
     if (q.y1 - q.y0 > 3 || q.x1 - q.x0 > 3) return;
     for (int32_t y = q.y0; y <= q.y1; ++y) {
       if (!entries) {
-        __builtin_prefetch(&heads_[BucketOf(q.x0, y)]);
+        PrefetchLines(&heads_[BucketOf(q.x0, y)]);
         continue;
       }
       for (int32_t x = q.x0; x <= q.x1; ++x) {
         uint32_t e = heads_[BucketOf(x, y)];
-        if (e != kNone) __builtin_prefetch(&links_[e]);
+        if (e != kNone) PrefetchLines(&links_[e]);
       }
     }
   }
@@ -80,8 +81,8 @@ class LayerGrid {
   /// Hints the entry behind `handle` that a later `UpdateBox` or `Remove` starts from.
   [[gnu::always_inline]] void PrefetchEntry(uint32_t handle) const {
     if (handle >= links_.size()) return;
-    __builtin_prefetch(&links_[handle]);
-    __builtin_prefetch(&infos_[handle]);
+    PrefetchLines(&links_[handle]);
+    PrefetchLines(&infos_[handle]);
   }
 
   // What a query walks: one half cache line per entry. The top bits of `tagged` say whether
