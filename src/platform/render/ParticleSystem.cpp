@@ -35,6 +35,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::SyncListed() {
   const bool any = !particles_.empty();
+  alive_ = any;
   if (any == listed_ || !isActiveAndEnabled()) return;
   if (Engine* e = Engine::Current()) e->render().SetHasBounds(*this, any);
   listed_ = any;
@@ -124,12 +125,17 @@ bool ParticleSystem::RestOutOfView(float dt, float rateNow) {
 }
 
 void ParticleSystem::Prefetch() const {
-  // Every update reads this whole object (the walk asks for its first two lines) and, while
-  // playing, the parent's world matrix.
-  const char* self = reinterpret_cast<const char*>(this);
-  PrefetchLines(self + 128, 2);
-  PrefetchLines(self + sizeof(ParticleSystem) - 1);
-  PrefetchLines(parentHint_, 2);
+  // A stopped system with nothing left (most fish's boost trail) reads nothing more.
+  if (!playing_ && !alive_) return;
+  // The rest of what an update out of reach of the view reads of this object, then the poses
+  // its origin is worked out from: its own transform's and the parent's world matrix.
+  PrefetchLines(&rate);
+  PrefetchLines(&listed_);
+  RenderSystem::PrefetchPose(&transform(), false);
+  if (parentOffset_ != 0) {
+    const uintptr_t parent = reinterpret_cast<uintptr_t>(this) + uintptr_t(intptr_t(parentOffset_));
+    RenderSystem::PrefetchPose(reinterpret_cast<const Transform*>(parent), true);
+  }
 }
 
 void ParticleSystem::OnUpdate() {
@@ -145,8 +151,9 @@ void ParticleSystem::OnUpdate() {
   if (dt <= 0) return;
   // A stopped system with nothing left (most fish's boost trail) has nothing to do: Play()
   // starts its next trail afresh, so it needs no origin either.
-  if (!playing_ && particles_.empty()) return;
-  parentHint_ = transform().parent();
+  if (!playing_ && !alive_) return;
+  const intptr_t offset = reinterpret_cast<intptr_t>(transform().parent()) - reinterpret_cast<intptr_t>(this);
+  parentOffset_ = transform().parent() && offset == int32_t(offset) ? int32_t(offset) : 0;
   const float rateNow = rate * (quality == 1 ? 0.5f : 1.0f);
   if (RestOutOfView(dt, rateNow)) return;
 

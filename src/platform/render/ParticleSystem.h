@@ -14,14 +14,22 @@
 namespace rb {
 
 class ParticleSystem : public Renderer {
-  // The parent's transform as of the last update, only ever a prefetch address (the origin is
-  // worked out from the parent's world matrix). First, so the lines the update walk asks for
-  // ahead hold it by the time Prefetch() reads it.
-  const void* parentHint_ = nullptr;
+  // First, in the bytes the update walk always has by the time it calls Prefetch(): what tells
+  // whether an update has anything to do, and where the parent's transform is (its world
+  // matrix gives the origin), as an offset from this object: 4 bytes fit here where a pointer
+  // does not. 0 when it is too far; only ever a prefetch address.
+  bool playing_ = false;
+  bool alive_ = false;  // particles_ is not empty (kept by SyncListed)
 
  public:
-  /// Drawn for every particle; none draws solid squares.
-  std::shared_ptr<Sprite> sprite;
+  /// The emission switch: a playing system with this off only ages the particles it has.
+  bool emitting = true;
+
+ private:
+  int32_t parentOffset_ = 0;
+
+ public:
+  // Then what an update of a system with nothing in reach of the view reads, together.
   /// Particles per second of game time while emitting (halved at quality level 1).
   float rate = 10.0f;
   /// Seconds a particle lives.
@@ -29,9 +37,6 @@ class ParticleSystem : public Renderer {
   /// Edge length at birth, world units, and the factor it reaches at the end of life.
   float startSize = 0.2f;
   float endSizeFactor = 1.0f;
-  Color startColor = Color::White();
-  /// Alpha factor at the end of life (linear from 1).
-  float endAlpha = 0.0f;
   /// Birth velocity in the object's local axes (it turns with the object), world units/s.
   Vec2 velocity{0, 0};
   /// A random extra velocity in any direction, up to this speed (world units/s).
@@ -44,14 +49,28 @@ class ParticleSystem : public Renderer {
   float emitRadius = 0.0f;
   /// Oldest particles are dropped beyond this many.
   int maxParticles = 256;
+
+ private:
+  float accumulator_ = 0;
+  uint32_t rng_ = 0;
+  Vec2 lastOrigin_;
+  float bornSpeed_ = 0;  // the fastest live particle's speed (0 with none)
+  bool hasLastOrigin_ = false;
+  bool listed_ = true;  // what the render system was last told: there are particles to ask about
+
+ public:
+  // The rest is read only with particles alive or being born.
   bool additive = false;
   /// Starts playing when first enabled.
   bool playOnEnable = true;
-  /// The emission switch: a playing system with this off only ages the particles it has.
-  bool emitting = true;
   /// Seed of this system's own random draws (particles never consume the game's random source,
   /// so a match replays the same whatever the quality level).
   uint32_t seed = 0x9e3779b9u;
+  /// Drawn for every particle; none draws solid squares.
+  std::shared_ptr<Sprite> sprite;
+  Color startColor = Color::White();
+  /// Alpha factor at the end of life (linear from 1).
+  float endAlpha = 0.0f;
 
   /// Starts emitting (keeps live particles).
   void Play();
@@ -87,15 +106,7 @@ class ParticleSystem : public Renderer {
   /// Keeps the render system told whether there is anything to ask bounds of.
   void SyncListed();
 
-  // In this order the hint above costs the object no size: the fields fill what were holes.
-  float accumulator_ = 0;
   std::vector<Particle> particles_;
-  bool playing_ = false;
-  bool hasLastOrigin_ = false;
-  bool listed_ = true;  // what the render system was last told: there are particles to ask about
-  Vec2 lastOrigin_;
-  uint32_t rng_ = 0;
-  float bornSpeed_ = 0;  // the fastest live particle's speed (0 with none)
   Rect bounds_;
 };
 

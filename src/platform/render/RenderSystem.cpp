@@ -262,6 +262,12 @@ void RenderSystem::OnSpriteChanged(SpriteRenderer& r) {
 }
 
 void RenderSystem::OnWorldMoved(GameObject& object) {
+  // The dirty walk that tells us has the first line of the object's transform in hand, and
+  // with one watcher that line names its entry: mark it now, with no later read of the object.
+  if (const int32_t slot = object.transform().poseSlot_; slot >= 0) {
+    MarkPending(uint32_t(slot));
+    return;
+  }
   moved_.push_back(&object);
   // An object is told again each time its pose is read between moves: without queries (no
   // camera) the list would grow, so once it outgrows the renderers it is folded into the
@@ -495,8 +501,8 @@ void RenderSystem::Query(const Rect& view, std::vector<uint32_t>& out) {
     if (i + kEntryAhead < pendingCount) PrefetchLines(&entries_[pendingScratch_[i + kEntryAhead]], 2);
     if (i + kTransformAhead < pendingCount) {
       const Entry& ahead = entries_[pendingScratch_[i + kTransformAhead]];
-      PrefetchLines(ahead.transform, 2);
-      PrefetchLines(ahead.parentHint, 2);
+      PrefetchPose(ahead.transform, false);
+      PrefetchPose(ahead.parentHint, true);
     }
     const uint32_t slot = pendingScratch_[i];
     if (IsPending(slot)) Refresh(slot);

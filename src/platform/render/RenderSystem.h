@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Prefetch.h"
+#include "platform/core/Transform.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
 
@@ -51,6 +53,25 @@ class RenderSystem {
   void BuildDrawList(DrawList& out);
   ViewTransform CurrentView() const;
 
+  /// Hints for a walk that will read the world matrix of `t` (null: none), an object moved
+  /// since it was last worked out: the lines of `t` that working it out reads and writes, or,
+  /// with `asParent`, the lines a child's working out reads of `t`. The matrix spans more lines
+  /// than the first few at most object addresses, and those are the ones a walk misses.
+  [[gnu::always_inline]] static void PrefetchPose(const Transform* t, bool asParent) {
+    if (!t) return;
+    // Every line that bytes [from, end) touch.
+    const auto lines = [](const void* from, const void* end) {
+      const uintptr_t last = (reinterpret_cast<uintptr_t>(end) - 1) | 63;
+      for (uintptr_t at = reinterpret_cast<uintptr_t>(from); at <= last; at += 64) PrefetchLines(reinterpret_cast<const void*>(at));
+    };
+    if (asParent) {
+      PrefetchLines(t);  // its flags
+      lines(&t->worldRotation_, &t->worldScale_ + 1);
+    } else {
+      lines(t, &t->localScale_ + 1);
+    }
+  }
+
   /// Live renderers sorted back to front (stable by enable order), for the backend.
   std::vector<Renderer*> SortedRenderers() const;
   size_t RendererCount() const { return live_; }
@@ -65,7 +86,7 @@ class RenderSystem {
   struct Entry {
     Renderer* renderer = nullptr;
     Transform* transform = nullptr;  // the renderer's object's, read without the renderer
-    const void* parentHint = nullptr;  // its parent as of the last refresh: a prefetch address only
+    const Transform* parentHint = nullptr;  // its parent as of the last refresh: a prefetch address only
     Vec2 drawSize{0, 0};             // plain sprite renderers: the renderer's draw size, and its
                                      // sprite as `shape`, kept in step by their setters
     Rect bounds{0, 0, 0, 0};         // plain sprites: world bounds as of the last re-binning
@@ -128,10 +149,10 @@ class RenderSystem {
   std::vector<Renderer*> askedRenderers_;  // the renderer of each entry of asked_, same order
   std::vector<Mover> movers_;
   std::vector<uint32_t> pending_;
-  // Objects told moved, not yet looked at: the dirty walk that tells a move has not got the
-  // line of the transform that names the entry, so each is read later, many at once, with the
-  // next ones asked for ahead. Drained before any query, and before a sprite's entry goes (its
-  // object may go with it), so every object here is alive.
+  // Objects with several pose-watching sprites told moved, not yet looked at: finding their
+  // entries means a walk of their components, done later, many at once, with the next ones
+  // asked for ahead. Drained before any query, and before a sprite's entry goes (its object may
+  // go with it), so every object here is alive.
   std::vector<GameObject*> moved_;
   // Whether each slot is in pending_, a bit a slot apart from the entries: marking one costs no
   // read of its entry, and the bits of even the largest arena stay in cache.

@@ -39,8 +39,10 @@ class Renderer : public Component {
 
  private:
   friend class RenderSystem;
-  bool visible_ = false;
   int32_t slot_ = -1;  // index in the render system's list while enabled
+  // Last, so a subclass's first small fields fill the bytes after it, in the first 80 bytes of
+  // the object: the lines the engine's walks ask for ahead always hold those.
+  bool visible_ = false;
 };
 template <>
 inline constexpr uint32_t kComponentKind<Renderer> = ComponentKind::Renderer;
