@@ -23,18 +23,17 @@ void ParticleSystem::Clear() {
   particles_.clear();
   bornSpeed_ = 0;
   accumulator_ = 0;
-  SyncListed();
+  SyncListed(false);
 }
 
 void ParticleSystem::OnEnable() {
   Renderer::OnEnable();  // listed with the render system: tell it again what there is
   listed_ = true;
-  SyncListed();
+  SyncListed(!particles_.empty());
   if (playOnEnable) Play();
 }
 
-void ParticleSystem::SyncListed() {
-  const bool any = !particles_.empty();
+void ParticleSystem::SyncListed(bool any) {
   alive_ = any;
   if (any == listed_ || !isActiveAndEnabled()) return;
   if (Engine* e = Engine::Current()) e->render().SetHasBounds(*this, any);
@@ -83,7 +82,9 @@ bool ParticleSystem::RestOutOfView(float dt, float rateNow) {
   const auto reaches = [&](float minX, float minY, float maxX, float maxY, float r) {
     return minX - r <= hiX && maxX + r >= loX && minY - r <= hiY && maxY + r >= loY;
   };
-  if (!particles_.empty()) {
+  // alive_ rather than particles_: an update that rests reads nothing past the lines Prefetch()
+  // asks for.
+  if (alive_) {
     // Each keeps moving at its birth speed for at most a lifetime.
     const float r = bornSpeed_ * std::max(lifetime, 0.0f) + sizeReach;
     if (reaches(bounds_.x, bounds_.y, bounds_.x + bounds_.w, bounds_.y + bounds_.h, r)) return false;
@@ -104,7 +105,7 @@ bool ParticleSystem::RestOutOfView(float dt, float rateNow) {
   }
   // Out of reach: what lives can never be seen, nor anything born now. Only what later
   // frames read goes on as before: the emission count and the random stream.
-  particles_.clear();
+  if (alive_) particles_.clear();
   bornSpeed_ = 0;
   if (playing_) {
     if (births) {
@@ -120,7 +121,7 @@ bool ParticleSystem::RestOutOfView(float dt, float rateNow) {
   } else {
     hasLastOrigin_ = false;
   }
-  SyncListed();
+  SyncListed(false);
   return true;
 }
 
@@ -202,10 +203,10 @@ void ParticleSystem::OnUpdate() {
 
   if (particles_.empty()) {
     bornSpeed_ = 0;
-    SyncListed();
+    SyncListed(false);
     return;
   }
-  SyncListed();
+  SyncListed(true);
   for (size_t i = kept; i < particles_.size(); ++i) {
     const Vec2 q = particles_[i].position;
     if (i == 0) {

@@ -103,8 +103,9 @@ class ParticleSystem : public Renderer {
   /// Whether nothing this frame's work would touch can be seen while it lives; if so, does the
   /// part of the work later frames depend on (emission count, random draws, last origin).
   bool RestOutOfView(float dt, float rateNow);
-  /// Keeps the render system told whether there is anything to ask bounds of.
-  void SyncListed();
+  /// Keeps alive_ and the render system told whether there is anything to ask bounds of
+  /// (`any`: particles_ is not empty).
+  void SyncListed(bool any);
 
   std::vector<Particle> particles_;
   Rect bounds_;
