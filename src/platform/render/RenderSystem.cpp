@@ -501,8 +501,8 @@ void RenderSystem::Query(const Rect& view, std::vector<uint32_t>& out) {
     if (i + kEntryAhead < pendingCount) PrefetchLines(&entries_[pendingScratch_[i + kEntryAhead]], 2);
     if (i + kTransformAhead < pendingCount) {
       const Entry& ahead = entries_[pendingScratch_[i + kTransformAhead]];
-      PrefetchPose(ahead.transform, false);
-      PrefetchPose(ahead.parentHint, true);
+      PrefetchLines(ahead.transform, 2);
+      PrefetchLines(ahead.parentHint, 2);
     }
     const uint32_t slot = pendingScratch_[i];
     if (IsPending(slot)) Refresh(slot);
