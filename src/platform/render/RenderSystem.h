@@ -56,8 +56,8 @@ class RenderSystem {
   /// Hints for a component about to read the world matrix of `t` (null: none), an object
   /// moved since it was last worked out: the lines of `t` that working it out reads and writes,
   /// or, with `asParent`, the lines a child's working out reads of `t`. These span more than
-  /// the first few lines at most object addresses. (The pending walk below asks for fewer: with
-  /// entry, transform and parent in flight for 8 entries ahead, more lines only queue.)
+  /// the first few lines at most object addresses. (The query's pending walk asks for fewer:
+  /// with entry, transform and parent in flight 8 entries ahead, more lines only queue.)
   [[gnu::always_inline]] static void PrefetchPose(const Transform* t, bool asParent) {
     if (!t) return;
     // Every line that bytes [from, end) touch.
