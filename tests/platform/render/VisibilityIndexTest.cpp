@@ -230,6 +230,69 @@ TEST(VisibilityIndex, MovesToldAfterTheCheckAreFoundByTheNextOneWhateverBecameOf
   }
 }
 
+// A move is found from the object's one sprite at once, or from its components once it has
+// several; objects gain and lose sprites between their moves and the check, so both ways meet
+// (a move told with one sprite, a second added before the check; two, one taken away).
+TEST(VisibilityIndex, MovesAreFoundHoweverManySpritesTheObjectHasAndWhateverItGainedOrLostSince) {
+  HeadlessHost host;
+  Engine& e = host.engine();
+  e.SetScreenSize(1280, 720);
+  GameObject* camObj = e.CreateObject("camera");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->orthographicSize = 6;
+  std::mt19937 rng(99);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto chance = [&](float p) { return uniform(0, 1) < p; };
+  const std::vector<std::shared_ptr<Sprite>> sprites = {Square(30), Square(120, {0, 0}), Square(300, {1, 1})};
+  struct Fish {
+    GameObject* root;  // swims; the sprites sit on its child, as a fish's picture does
+    GameObject* body;
+    std::vector<SpriteRenderer*> looks;
+  };
+  std::vector<Fish> fish;
+  auto addLook = [&](Fish& f) {
+    auto* r = f.body->AddComponent<SpriteRenderer>();
+    r->sprite = sprites[size_t(rng() % sprites.size())];
+    f.looks.push_back(r);
+  };
+  for (int i = 0; i < 60; ++i) {
+    GameObject* root = e.CreateObject("fish");
+    Fish f{root, e.CreateObject("body", &root->transform()), {}};
+    const int looks = 1 + int(rng() % 3);
+    for (int k = 0; k < looks; ++k) addLook(f);
+    root->transform().SetPosition({uniform(-20, 20), uniform(-12, 12)});
+    fish.push_back(f);
+  }
+  host.Step();
+  for (int frame = 0; frame < 200; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    camObj->transform().SetPosition({6 * std::sin(float(frame) * 0.05f), 3 * std::cos(float(frame) * 0.07f)});
+    for (Fish& f : fish) {
+      if (chance(0.6f)) {
+        const Vec2 p = f.root->transform().position();
+        f.root->transform().SetPosition({p.x + uniform(-1.5f, 1.5f), p.y + uniform(-1.5f, 1.5f)});
+      }
+      if (chance(0.2f)) f.root->transform().SetRotation(uniform(0, 360));
+      // After the move: a sprite more, or one less, before this frame's check.
+      if (chance(0.1f) && f.looks.size() < 3) addLook(f);
+      if (chance(0.1f) && f.looks.size() > 1) {
+        const size_t k = rng() % f.looks.size();
+        e.DestroyImmediate(f.looks[k]);
+        f.looks.erase(f.looks.begin() + long(k));
+      }
+    }
+    host.Step();
+    const Rect view = cam->ViewRect();
+    for (const Fish& f : fish)
+      for (const SpriteRenderer* r : f.looks) {
+        Rect b;
+        ASSERT_TRUE(r->GetWorldBounds(b));
+        ASSERT_EQ(r->isVisible(), Overlaps(b, view)) << "fish at " << f.root->transform().position().x << ", "
+                                                    << f.root->transform().position().y;
+      }
+  }
+}
+
 // A sprite that swims across cells is kept apart from the grid until it keeps still, then goes
 // back into the cells it stopped in. Wherever it is in that cycle, a small view that looks at
 // it finds it, and one that looks where it was does not.
