@@ -262,12 +262,6 @@ void RenderSystem::OnSpriteChanged(SpriteRenderer& r) {
 }
 
 void RenderSystem::OnWorldMoved(GameObject& object) {
-  // The dirty walk that tells us has the first line of the object's transform in hand, and
-  // with one watcher that line names its entry: mark it now, with no later read of the object.
-  if (const int32_t slot = object.transform().poseSlot_; slot >= 0) {
-    MarkPending(uint32_t(slot));
-    return;
-  }
   moved_.push_back(&object);
   // An object is told again each time its pose is read between moves: without queries (no
   // camera) the list would grow, so once it outgrows the renderers it is folded into the

@@ -150,10 +150,11 @@ class RenderSystem {
   std::vector<Renderer*> askedRenderers_;  // the renderer of each entry of asked_, same order
   std::vector<Mover> movers_;
   std::vector<uint32_t> pending_;
-  // Objects with several pose-watching sprites told moved, not yet looked at: finding their
-  // entries means a walk of their components, done later, many at once, with the next ones
-  // asked for ahead. Drained before any query, and before a sprite's entry goes (its object may
-  // go with it), so every object here is alive.
+  // Objects told moved, not yet looked at: the dirty walk that tells a move has not got the
+  // line of the transform that names the entry, so each is read later, many at once, with the
+  // next ones asked for ahead. Drained before any query, and before a sprite's entry goes (its
+  // object may go with it), so every object here is alive. (Marking the entry from inside the
+  // dirty walk measured dearer: the pending marks are cold there.)
   std::vector<GameObject*> moved_;
   // Whether each slot is in pending_, a bit a slot apart from the entries: marking one costs no
   // read of its entry, and the bits of even the largest arena stay in cache.

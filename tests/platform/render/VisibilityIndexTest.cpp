@@ -230,9 +230,9 @@ TEST(VisibilityIndex, MovesToldAfterTheCheckAreFoundByTheNextOneWhateverBecameOf
   }
 }
 
-// A move is found from the object's one sprite at once, or from its components once it has
-// several; objects gain and lose sprites between their moves and the check, so both ways meet
-// (a move told with one sprite, a second added before the check; two, one taken away).
+// A move is found from the entry its object's one sprite names, or from its components once it
+// has several; objects gain and lose sprites between their moves and the check, so both ways
+// meet (a move told with one sprite, a second added before the check; two, one taken away).
 TEST(VisibilityIndex, MovesAreFoundHoweverManySpritesTheObjectHasAndWhateverItGainedOrLostSince) {
   HeadlessHost host;
   Engine& e = host.engine();
