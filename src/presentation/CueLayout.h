@@ -73,7 +73,7 @@ class CueLayout : public Behaviour {
   void LayOutArrows(const Camera& cam);
   void LayOutTags(const Camera& cam, Vec2 player);
   bool OverHudOrFish(const Rect& box) const;
-  /// Whether the arrow of `a` is sure to cover a HUD widget, a fish in view or a drawn arrow,
+  /// Whether the arrow of the fish at `slot` is sure to cover a HUD widget, a fish in view or a drawn arrow,
   /// told from where its fish is alone, without pinning it.
   bool SurelyCovers(const Camera& cam, uint32_t slot) const;
 
