@@ -39,8 +39,8 @@ Affine Affine::Inverse() const {
 
 void Transform::MarkWorldDirty() {
   // The groups of fields the walks ask for by lines (see the header).
-  static_assert(offsetof(Transform, worldScale_) + sizeof(worldScale_) <= 64);
-  static_assert(offsetof(Transform, localScale_) + sizeof(localScale_) <= 96);
+  static_assert(offsetof(Transform, localRotation_) + sizeof(localRotation_) <= 64);
+  static_assert(offsetof(Transform, localScale_) + sizeof(localScale_) <= 104);
   static_assert(offsetof(Transform, soleCollider_) + sizeof(soleCollider_) <= 144);
   // Invariant: a dirty walked transform has only dirty walked descendants, so the walk stops
   // early.

@@ -114,14 +114,14 @@ class Transform {
 
   // The fields are ordered by who reads them. Two lines asked for from a transform's address
   // hold at least its first 80 bytes, three lines at least 144 (checked in Transform.cpp):
-  // - bytes 0-63: what working out a child's world matrix reads of this one as its parent
-  //   (flags, stamp, matrix, rotation, scale), which is also all a position read needs;
-  // - up to byte 96: the rest of what working this one out reads (the parent, its stamp, the
-  //   local matrix and scale), so two lines hold it at most places in the first line;
-  // - up to byte 144: what the dirty walk after a move reads beyond the flags: the first
-  //   children (so the walk goes from a node straight to its children, without the detour
-  //   through the vector's storage), the owner to tell and its sole collider. The walk asks for
-  //   three lines of each child before visiting it.
+  // - bytes 0-63: what most reads need: the flags, the owner (all the dirty walk reads of a
+  //   transform without children to visit), and what a read of the world pose reads when
+  //   nothing changed (the parent, the stamps, the matrix);
+  // - up to byte 104: the rest of what working out a matrix reads, of this one and of its
+  //   parent (rotations, scales, the local matrix);
+  // - up to byte 144: the rest of what the dirty walk after a move reads: the first children
+  //   (so the walk goes from a node straight to its children, without the detour through the
+  //   vector's storage) and the sole collider. The walk asks for three lines of each child.
   //
   // The dirty walk after a move goes only into subtrees that hold something keeping a world
   // pose (a pose-watching renderer, colliders): there the dirty flag tells the truth. Below
@@ -140,18 +140,18 @@ class Transform {
   uint8_t kidCount_ = 0;    // children_.size() while at most kKids, else kKids + 1
   uint8_t eagerKids_ = 0;   // bit i: kids_[i] is walked (kTreeWatched)
   uint8_t watch_ = 0;       // kSelfWatched | kTreeWatched
+  GameObject* owner_;
   Transform* parent_ = nullptr;
-  float localRotation_ = 0;
-  mutable float worldRotation_ = 0;
   // A read below the walked part compares these on its way up.
   mutable uint32_t stamp_ = 0;        // bumped whenever world_ is worked out anew
   mutable uint32_t parentStamp_ = 0;  // the parent's stamp_ that world_ was worked out from
   mutable Affine world_;
+  mutable float worldRotation_ = 0;
+  float localRotation_ = 0;
   mutable Vec2 worldScale_{1, 1};
   mutable Affine local_;  // TRS of the local values, while !localDirty_
   Vec2 localScale_{1, 1};
   Transform* kids_[kKids] = {};
-  GameObject* owner_;
   // The object's collider while it has exactly one (GameObject::soleCollider, kept by the engine).
   Component* soleCollider_ = nullptr;
   int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
