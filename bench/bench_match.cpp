@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <chrono>
 #include <new>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "ads/AdsManager.h"
@@ -120,11 +123,33 @@ void Report(benchmark::State& state, Match& m, uint64_t allocations) {
                                                                             benchmark::Counter::kInvert);
 }
 
+// Nanoseconds a load costs right now when each one needs the last, over a 4 MB working set: about
+// 15 on this machine while its shared last-level cache is ours, ten times that while other
+// tenants fill it. The 3,000-bot frame outgrows the core's own cache and follows it; the 30-bot
+// frame fits in it and does not. Taken before and after a row, so its ratio can be read with it.
+double LoadLatencyNs() {
+  constexpr size_t kLines = (size_t(4) << 20) / 64, kLoads = size_t(1) << 20;
+  std::vector<uint32_t> order(kLines);
+  std::iota(order.begin(), order.end(), 0u);
+  std::shuffle(order.begin() + 1, order.end(), std::mt19937(7));
+  std::vector<uint32_t> next(kLines * 16);  // one entry per cache line, in one random cycle
+  for (size_t i = 0; i < kLines; ++i) next[size_t(order[i]) * 16] = order[(i + 1) % kLines] * 16;
+  uint32_t at = 0;
+  for (size_t i = 0; i < kLines; ++i) at = next[at];  // the first lap brings the lines in
+  const auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < kLoads; ++i) at = next[at];
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  benchmark::DoNotOptimize(at);
+  return took.count() / double(kLoads);
+}
+
 void BM_MatchFrame(benchmark::State& state) {
   Match m(int(state.range(0)));
+  const double latency = LoadLatencyNs();
   uint64_t before = gAllocations.load();
   for (auto _ : state) m.host.Step(kFrame);
   Report(state, m, gAllocations.load() - before);
+  state.counters["4MB load ns"] = (latency + LoadLatencyNs()) / 2;
 }
 BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
