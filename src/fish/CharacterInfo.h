@@ -21,8 +21,13 @@ class CharacterInfo : public Behaviour {
   Ref<Indicator> indicator;
 
   /// Shows a newly set level: the level label's text, and the indicator's cue, which follows
-  /// the level rather than testing it every frame.
-  void ShowLevel(float level, const std::string& text);
+  /// the level rather than testing it every frame. The label reads whole levels, so it is
+  /// written only when the whole level changes (a bite of food mostly adds a fraction).
+  void ShowLevel(float level);
+
+ private:
+  Ref<Text> shownOn_;  // the label the whole level below was written to
+  float shownWhole_ = 0;
 };
 
 }  // namespace rb

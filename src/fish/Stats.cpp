@@ -56,7 +56,7 @@ void Stats::SetLevel(float v) {
   record_->level = v;
   record_->playerName = playerName;
   record_->isPlayer = isPlayer;
-  if (CharacterInfo* info = characterInfo.Get()) info->ShowLevel(level, WholeLevelText(level));
+  if (CharacterInfo* info = characterInfo.Get()) info->ShowLevel(level);
   float s = SizeFor(level, levelMultiplier, gameObject()->CompareTag(Tags::Boss), PowerUp());
   levelScale = {s, s};
   transform().SetLocalScale(levelScale);

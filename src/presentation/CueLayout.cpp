@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <functional>
 
 #include "fish/CharacterInfo.h"
 #include "fish/PlayerStat.h"
@@ -70,8 +72,11 @@ Rect CueLayout::TagScreenRect(const Camera& cam, const CharacterInfo& tag) {
   return Around(cam.WorldToScreenPoint(tag.transform().position()), half);
 }
 
+CueLayout::AwayKey CueLayout::KeyOf(bool danger, float distance, uint32_t slot) {
+  return (danger ? 0 : AwayKey(1) << 63) | AwayKey(std::bit_cast<uint32_t>(distance)) << 32 | slot;
+}
+
 void CueLayout::OnCreate() {
-  arrows_.reserve(64);
   inView_.reserve(64);
   tags_.reserve(64);
   blockers_.reserve(96);
@@ -114,7 +119,8 @@ void CueLayout::OnAfterLateUpdate() {
   // a candidate for an arrow, told by its root's position alone.
   const IndicatorRoster& roster = Indicator::Roster();
   const Rect view = cam->ViewRect();
-  arrows_.clear();
+  for (std::vector<AwayKey>& keys : away_) keys.clear();
+  viewport_.resize(roster.size());  // written and read only for the fish away
   inView_.clear();
   chosen_.assign(roster.size(), 0);
   // With thousands of fish the pass waits on their roots' memory, not on its work: the root a
@@ -134,7 +140,8 @@ void CueLayout::OnAfterLateUpdate() {
     const Vec2 vp{(pos.x - view.x) / view.w, (pos.y - view.y) / view.h};
     // A fish whose root is still in view is not away: its arrow would point at itself.
     if (vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) continue;
-    arrows_.push_back({uint32_t(i), EdgeOf(vp), bool(f & IndicatorRoster::kDanger), (pos - at).Length(), vp});
+    viewport_[i] = vp;
+    away_[size_t(EdgeOf(vp))].push_back(KeyOf(f & IndicatorRoster::kDanger, (pos - at).Length(), uint32_t(i)));
   }
   for (uint32_t i : inView_) {
     Indicator* ind = roster.indicators[i];
@@ -181,11 +188,11 @@ bool CueLayout::OverHudOrFish(const Rect& box) const {
   return false;
 }
 
-bool CueLayout::SurelyCovers(const Camera& cam, const Arrow& a) const {
+bool CueLayout::SurelyCovers(const Camera& cam, uint32_t slot) const {
   // What PinToEdge and KeepOnScreen would make of it: the pinned point in window pixels, the
   // arrow's size there, moved in to keep on screen; then shrunk by the rounding slack, so
   // what it covers the arrow covers when measured.
-  const IndicatorRoster::ArrowShape& shape = Indicator::Roster().shapes[a.slot];
+  const IndicatorRoster::ArrowShape& shape = Indicator::Roster().shapes[slot];
   if (shape.h <= 0 || shape.camera != &cam) return false;
   const float units = cam.UnitsPerPixel();
   const float grow = shape.minPixels > 0 ? std::max(1.0f, shape.minPixels * units / shape.h) : 1.0f;
@@ -193,7 +200,8 @@ bool CueLayout::SurelyCovers(const Camera& cam, const Arrow& a) const {
   auto pin = [](float t) { return t > 1 ? 1 - Indicator::kEdgeInset : (t < 0 ? Indicator::kEdgeInset : t); };
   const Engine& engine = Engine::Get();
   const float w = float(engine.screenWidth()), h = float(engine.screenHeight());
-  Rect box = Around({pin(a.viewport.x) * w, (1.0f - pin(a.viewport.y)) * h}, half);
+  const Vec2 vp = viewport_[slot];
+  Rect box = Around({pin(vp.x) * w, (1.0f - pin(vp.y)) * h}, half);
   box.x += box.x < 0 ? -box.x : (box.x + box.w > w ? w - box.x - box.w : 0);
   box.y += box.y < 0 ? -box.y : (box.y + box.h > h ? h - box.y - box.h : 0);
   box = {box.x + kForeseenSlack, box.y + kForeseenSlack, box.w - 2 * kForeseenSlack, box.h - 2 * kForeseenSlack};
@@ -210,34 +218,25 @@ void CueLayout::LayOutArrows(const Camera& cam) {
   // ever looked at closely, so the order is drawn from a heap instead of sorting them all, and
   // only those that may be drawn are pinned and measured. The rest are hidden, as a full sort
   // would leave them.
-  // Grouped by edge, in edge order, each group a heap whose top comes first.
-  std::array<size_t, 5> start{};
-  for (const Arrow& a : arrows_) ++start[size_t(a.edge) + 1];
-  for (size_t e = 1; e < start.size(); ++e) start[e] += start[e - 1];
-  grouped_.resize(arrows_.size());
-  std::array<size_t, 4> fill{start[0], start[1], start[2], start[3]};
-  for (const Arrow& a : arrows_) grouped_[fill[size_t(a.edge)]++] = a;
-  const auto later = [](const Arrow& a, const Arrow& b) {
-    if (a.danger != b.danger) return b.danger;
-    return a.distance > b.distance;
-  };
+  // Each edge's keys make a heap whose top (the least key) comes first.
+  const std::greater<AwayKey> later;
   const IndicatorRoster& roster = Indicator::Roster();
   placed_.clear();
-  for (size_t e = 0; e < 4; ++e) {
-    const auto first = grouped_.begin() + ptrdiff_t(start[e]), last = grouped_.begin() + ptrdiff_t(start[e + 1]);
-    std::make_heap(first, last, later);
+  for (std::vector<AwayKey>& keys : away_) {
+    const auto first = keys.begin();
+    std::make_heap(first, keys.end(), later);
     int onEdge = 0;
-    for (auto end = last; end != first && onEdge < kPerEdge; --end) {
+    for (auto end = keys.end(); end != first && onEdge < kPerEdge; --end) {
       std::pop_heap(first, end, later);
-      const Arrow& a = *(end - 1);
+      const uint32_t slot = SlotOf(*(end - 1));
       // The next arrow looked at is the heap's top now, and the one after it one of the top's
       // two children: their shapes are asked for while this one is looked at.
       for (ptrdiff_t k = 0; k < std::min<ptrdiff_t>(3, end - 1 - first); ++k)
-        PrefetchLines(&roster.shapes[first[k].slot]);
+        PrefetchLines(&roster.shapes[SlotOf(first[k])]);
       // Most arrows looked at land on the HUD or on an arrow already drawn: those are passed
       // over without touching their tags.
-      if (SurelyCovers(cam, a)) continue;
-      Indicator* ind = roster.indicators[a.slot];
+      if (SurelyCovers(cam, slot)) continue;
+      Indicator* ind = roster.indicators[slot];
       CharacterInfo* info = ind->info();
       UiImage* image = info ? info->indicatorImg.Get() : nullptr;
       if (!image || !image->gameObject()->activeInHierarchy()) continue;
@@ -247,7 +246,7 @@ void CueLayout::LayOutArrows(const Camera& cam) {
       bool clear = true;
       for (const Rect& other : placed_) clear = clear && !Overlap(box, other);
       if (!clear) continue;
-      chosen_[a.slot] = 1;
+      chosen_[slot] = 1;
       ++onEdge;
       placed_.push_back(box);
     }

@@ -3,6 +3,7 @@
 // edge of the view (dangers first, then the nearest), none drawn over a HUD widget, over a fish
 // in view or over another arrow, and name tags that would overlap stacked above each other, or faded where
 // stacking cannot clear them.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,13 +55,13 @@ class CueLayout : public Behaviour {
   void OnAfterLateUpdate() override;
 
  private:
-  struct Arrow {
-    uint32_t slot;  // in the indicator roster
-    Edge edge;
-    bool danger;
-    float distance;
-    Vec2 viewport;  // the fish's
-  };
+  /// A fish away as its edge's heap holds it: one word whose order is the drawing order
+  /// (dangers, then the nearest), so the heap over thousands of them moves words, not records.
+  /// Top bit clear for a danger, then the distance's bits (a distance is never negative, so
+  /// its bits order as it does), then the roster slot (which settles exact ties).
+  using AwayKey = uint64_t;
+  static AwayKey KeyOf(bool danger, float distance, uint32_t slot);
+  static uint32_t SlotOf(AwayKey k) { return uint32_t(k); }
   struct Tag {
     CharacterInfo* info;
     Rect box;
@@ -72,12 +73,13 @@ class CueLayout : public Behaviour {
   void LayOutArrows(const Camera& cam);
   void LayOutTags(const Camera& cam, Vec2 player);
   bool OverHudOrFish(const Rect& box) const;
-  /// Whether the arrow of `a` is sure to cover a HUD widget, a fish in view or a drawn arrow,
+  /// Whether the arrow of the fish at `slot` is sure to cover a HUD widget, a fish in view or a drawn arrow,
   /// told from where its fish is alone, without pinning it.
-  bool SurelyCovers(const Camera& cam, const Arrow& a) const;
+  bool SurelyCovers(const Camera& cam, uint32_t slot) const;
 
   // Reused every frame, so the layout allocates nothing once the arena is populated.
-  std::vector<Arrow> arrows_, grouped_;
+  std::array<std::vector<AwayKey>, 4> away_;  // per edge, in edge order
+  std::vector<Vec2> viewport_;                // per roster slot: where an away fish lies, viewport
   std::vector<uint32_t> inView_;  // roster slots of the fish in view
   std::vector<uint8_t> chosen_;   // per roster slot: the arrow is drawn this frame
   std::vector<Tag> tags_;

@@ -101,11 +101,18 @@ TEST(FishStart, StartingLevelsAndNameTag) {
   EXPECT_EQ(botTag->flagImg->sprite, bot->flagSprite);
   EXPECT_EQ(playerTag->nameTxt->text, "Me");
   EXPECT_FALSE(playerTag->flagImg->gameObject()->activeSelf());
-  for (auto [level, text] : {std::pair{12.9f, "12"}, {200.0f, "200"}, {0.5f, "0"}, {1234567.0f, "1234567"},
-                             {1e20f, "100000002004087734272"}, {-0.5f, "0"}}) {
+  // In order: the label is written only when the whole level changes, so a fraction gained
+  // keeps it and the next whole level reaches it.
+  for (auto [level, text] : {std::pair{12.9f, "12"}, {12.2f, "12"}, {13.0f, "13"}, {200.0f, "200"}, {0.5f, "0"},
+                             {1234567.0f, "1234567"}, {1e20f, "100000002004087734272"}, {-0.5f, "0"}, {0.7f, "0"}}) {
     bot->SetLevel(level);
-    EXPECT_EQ(botTag->levelTxt->text, text);
+    EXPECT_EQ(botTag->levelTxt->text, text) << level;
   }
+  // A label put in the tag's place is written at the next level set, whole level unchanged or not.
+  Text* fresh = RectTransform::CreateObject("Level2")->gameObject()->AddComponent<Text>();
+  botTag->levelTxt = fresh;
+  bot->SetLevel(0.9f);
+  EXPECT_EQ(fresh->text, "0");
 }
 
 TEST(FishProtection, BotIsProtectedForTwoRealSecondsEvenWithTheClockStopped) {
