@@ -189,22 +189,10 @@ void Engine::UpdateLive(Component& c) {
   if (live == c.live_) return;
   c.live_ = live;
   if (live) {
-    if (c.wantsUpdate_) {
-      c.updateSlot_ = int32_t(updateList_.size());
-      updateList_.push_back(&c);
-    }
-    if (c.wantsLateUpdate_) {
-      c.lateSlot_ = int32_t(lateList_.size());
-      lateList_.push_back(&c);
-    }
-    if (c.wantsAfterLate_) {
-      c.afterLateSlot_ = int32_t(afterLateList_.size());
-      afterLateList_.push_back(&c);
-    }
-    if (c.wantsPhysics_) {
-      c.physicsSlot_ = int32_t(physicsList_.size());
-      physicsList_.push_back(&c);
-    }
+    if (c.wantsUpdate_) updateList_.Add(c, &Component::updateSlot_);
+    if (c.wantsLateUpdate_) lateList_.Add(c, &Component::lateSlot_);
+    if (c.wantsAfterLate_) afterLateList_.Add(c, &Component::afterLateSlot_);
+    if (c.wantsPhysics_) physicsList_.Add(c, &Component::physicsSlot_);
     if (!c.started_ && !c.pendingStart_) {
       c.pendingStart_ = true;
       pendingStart_.push_back(c.GetHandle());
@@ -213,11 +201,10 @@ void Engine::UpdateLive(Component& c) {
     // A renderer's enable hook may have begun to keep the pose (the render system counts it).
     c.gameObject_->transform_.WatchersChanged();
   } else {
-    if (c.updateSlot_ >= 0) updateList_[size_t(c.updateSlot_)] = nullptr;
-    if (c.lateSlot_ >= 0) lateList_[size_t(c.lateSlot_)] = nullptr;
-    if (c.afterLateSlot_ >= 0) afterLateList_[size_t(c.afterLateSlot_)] = nullptr;
-    if (c.physicsSlot_ >= 0) physicsList_[size_t(c.physicsSlot_)] = nullptr;
-    c.updateSlot_ = c.lateSlot_ = c.afterLateSlot_ = c.physicsSlot_ = -1;
+    updateList_.Remove(c, &Component::updateSlot_);
+    lateList_.Remove(c, &Component::lateSlot_);
+    afterLateList_.Remove(c, &Component::afterLateSlot_);
+    physicsList_.Remove(c, &Component::physicsSlot_);
     c.OnDisable();
     c.gameObject_->transform_.WatchersChanged();
   }
@@ -406,7 +393,8 @@ void Engine::RunStarts() {
   }
 }
 
-void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
+void Engine::RunList(HookList& hooks, void (Component::*hook)()) {
+  std::vector<Component*>& list = hooks.items;
   // Components enabled during this walk join at the next frame.
   // In a big scene the walk waits on memory, not on work: the components a few places ahead
   // are asked for early (themselves, then their transforms and what their own hint names).
@@ -425,7 +413,10 @@ void Engine::RunList(std::vector<Component*>& list, void (Component::*hook)()) {
   }
 }
 
-void Engine::Compact(std::vector<Component*>& list, int32_t Component::*slot) {
+void Engine::Compact(HookList& hooks, int32_t Component::*slot) {
+  std::vector<Component*>& list = hooks.items;
+  if (hooks.holes == 0 || hooks.holes * 8 < list.size()) return;
+  hooks.holes = 0;
   // Entries before the first hole keep their slots: only those after it are touched.
   size_t w = size_t(std::find(list.begin(), list.end(), nullptr) - list.begin());
   // Each entry after it writes its new slot into its component, far apart in a big scene: ask

@@ -129,8 +129,26 @@ class Engine {
   void RefreshActive(GameObject& object, bool parentActive);
   void UpdateLive(Component& component);
   void RunStarts();
-  void RunList(std::vector<Component*>& list, void (Component::*hook)());
-  void Compact(std::vector<Component*>& list, int32_t Component::*slot);
+  // The components with one kind of per-frame hook, in the order they became live. One that
+  // leaves leaves a hole, which the walks skip; the holes are closed up only once they are an
+  // eighth of the list, because closing them rewrites the slot of every component after the
+  // first hole, and those are far apart in a big scene.
+  struct HookList {
+    std::vector<Component*> items;
+    size_t holes = 0;
+    void Add(Component& c, int32_t Component::*slot) {
+      c.*slot = int32_t(items.size());
+      items.push_back(&c);
+    }
+    void Remove(Component& c, int32_t Component::*slot) {
+      if (c.*slot < 0) return;
+      items[size_t(c.*slot)] = nullptr;
+      c.*slot = -1;
+      ++holes;
+    }
+  };
+  void RunList(HookList& list, void (Component::*hook)());
+  void Compact(HookList& list, int32_t Component::*slot);
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
   void FinishConstruction();
@@ -142,7 +160,7 @@ class Engine {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   std::vector<Handle> pendingDestroy_;
   std::vector<Handle> pendingComponentDestroy_;
-  std::vector<Component*> updateList_, lateList_, afterLateList_, physicsList_;
+  HookList updateList_, lateList_, afterLateList_, physicsList_;
   std::vector<Handle> pendingStart_;
   std::vector<GameObject*> constructedRoots_;
   int buildDepth_ = 0;

@@ -1,10 +1,18 @@
 #include "platform/core/GameObject.h"
 
+#include <cstddef>
+
 #include "platform/core/Engine.h"
 
 namespace rb {
 
-GameObject::GameObject(std::string n) : name(std::move(n)), transform_(this) {}
+GameObject::GameObject(std::string n) : name(std::move(n)), transform_(this) {
+  // Not a standard-layout class, but both our compilers lay it out plainly.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static_assert(offsetof(GameObject, transform_) % 16 == 0, "see the comment on transform_");
+#pragma GCC diagnostic pop
+}
 
 GameObject::~GameObject() = default;
 

@@ -149,9 +149,11 @@ class GameObject : public Object {
   // the subtrees that hold one (Engine::SetColliderCount and re-parenting keep both). The walk
   // itself reads the transform's copies (Transform::colliders_, soleCollider_).
   int colliders_ = 0;
+  // At byte 96, a multiple of 16 like the object's own address: the walks that ask for a
+  // transform's lines count on where its fields fall within them (see Transform.h).
+  Transform transform_;
   int treeColliders_ = 0;
   int renderers_ = 0;  // renderer components: a world move must clear their cached bounds
-  Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;

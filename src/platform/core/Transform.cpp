@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -37,6 +38,10 @@ Affine Affine::Inverse() const {
 }
 
 void Transform::MarkWorldDirty() {
+  // The groups of fields the walks ask for by lines (see the header).
+  static_assert(offsetof(Transform, localRotation_) + sizeof(localRotation_) <= 64);
+  static_assert(offsetof(Transform, localScale_) + sizeof(localScale_) <= 104);
+  static_assert(offsetof(Transform, soleCollider_) + sizeof(soleCollider_) <= 144);
   // Invariant: a dirty walked transform has only dirty walked descendants, so the walk stops
   // early.
   if (dirty_) return;
@@ -49,9 +54,9 @@ void Transform::MarkWorldDirty() {
   if (KeepsPose())
     if (Engine* e = Engine::Current()) e->OnWorldPoseChanged(*owner_);
   // Children sit apart on the heap: ask for them all before visiting, so the misses overlap.
-  // What the walk reads of a child (up to owner_) straddles two lines at most object addresses.
+  // What the walk reads of a child (up to soleCollider_) lies within three lines from its start.
   if (kidCount_ <= kKids) {
-    for (uint8_t m = eagerKids_; m; m &= uint8_t(m - 1)) PrefetchLines(kids_[std::countr_zero(m)], 2);
+    for (uint8_t m = eagerKids_; m; m &= uint8_t(m - 1)) PrefetchLines(kids_[std::countr_zero(m)], 3);
     for (uint8_t m = eagerKids_; m; m &= uint8_t(m - 1)) kids_[std::countr_zero(m)]->MarkWorldDirty();
     return;
   }
@@ -110,21 +115,18 @@ void Transform::SetLocalPosition(Vec2 p) {
   local_.tx = p.x;  // a move keeps the turn and scale: no need to work the matrix out again
   local_.ty = p.y;
   MarkWorldDirty();
-  ++worldVersion_;
 }
 void Transform::SetLocalRotation(float degrees) {
   if (degrees == localRotation_) return;
   localRotation_ = degrees;
   localDirty_ = true;
   MarkWorldDirty();
-  ++worldVersion_;
 }
 void Transform::SetLocalScale(Vec2 s) {
   if (s == localScale_) return;
   localScale_ = s;
   localDirty_ = true;
   MarkWorldDirty();
-  ++worldVersion_;
 }
 
 const Affine& Transform::FreshWorldMatrix() const {
@@ -211,7 +213,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   dirty_ = false;  // force the walk below to reach every descendant
   MarkWorldDirty();
-  ++worldVersion_;
   if (Engine* e = Engine::Current()) e->OnParentChanged(*owner_);
 }
 

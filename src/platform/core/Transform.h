@@ -87,8 +87,6 @@ class Transform {
   Transform* Find(const std::string& name) const;
   bool IsChildOf(const Transform* ancestor) const;
 
-  /// Incremented on every change that moves this transform in the world.
-  uint32_t worldVersion() const { return worldVersion_; }
   /// Incremented whenever any transform changes parent, so answers found by walking up the
   /// tree can be kept until it moves on.
   static uint32_t hierarchyEpoch() { return hierarchyEpoch_; }
@@ -114,11 +112,16 @@ class Transform {
   /// The dirty walk's view of the child `kid` changed: keeps the bit for it in eagerKids_.
   void KidWatchChanged(const Transform* kid);
 
-  // What the dirty walk after a move reads of every transform below comes first, together
-  // (64 bytes): the flags, the first children (so the walk goes from a node straight to its
-  // children, without the detour through the vector's storage), the owner to tell, and what
-  // telling the renderer and the collider of a moved object reads (their entry, the sole
-  // collider). The walk asks for these two lines of each child before visiting it.
+  // The fields are ordered by who reads them. Two lines asked for from a transform's address
+  // hold at least its first 80 bytes, three lines at least 144 (checked in Transform.cpp):
+  // - bytes 0-63: what most reads need: the flags, the owner (all the dirty walk reads of a
+  //   transform without children to visit), and what a read of the world pose reads when
+  //   nothing changed (the parent, the stamps, the matrix);
+  // - up to byte 104: the rest of what working out a matrix reads, of this one and of its
+  //   parent (rotations, scales, the local matrix);
+  // - up to byte 144: the rest of what the dirty walk after a move reads: the first children
+  //   (so the walk goes from a node straight to its children, without the detour through the
+  //   vector's storage) and the sole collider. The walk asks for three lines of each child.
   //
   // The dirty walk after a move goes only into subtrees that hold something keeping a world
   // pose (a pose-watching renderer, colliders): there the dirty flag tells the truth. Below
@@ -137,26 +140,22 @@ class Transform {
   uint8_t kidCount_ = 0;    // children_.size() while at most kKids, else kKids + 1
   uint8_t eagerKids_ = 0;   // bit i: kids_[i] is walked (kTreeWatched)
   uint8_t watch_ = 0;       // kSelfWatched | kTreeWatched
-  Transform* kids_[kKids] = {};
   GameObject* owner_;
-  // The object's collider while it has exactly one (GameObject::soleCollider, kept by the engine).
-  Component* soleCollider_ = nullptr;
-  int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
-  float localRotation_ = 0;
-  // Then what working out a child's world matrix reads of this one as its parent (stamp,
-  // rotation, matrix, scale), together, and what a move writes, within the lines a walk asks
-  // for ahead at most object addresses.
   Transform* parent_ = nullptr;
-  mutable float worldRotation_ = 0;
   // A read below the walked part compares these on its way up.
   mutable uint32_t stamp_ = 0;        // bumped whenever world_ is worked out anew
   mutable uint32_t parentStamp_ = 0;  // the parent's stamp_ that world_ was worked out from
-  uint32_t worldVersion_ = 0;
   mutable Affine world_;
+  mutable float worldRotation_ = 0;
+  float localRotation_ = 0;
   mutable Vec2 worldScale_{1, 1};
-  Vec2 localPosition_{0, 0};
   mutable Affine local_;  // TRS of the local values, while !localDirty_
   Vec2 localScale_{1, 1};
+  Transform* kids_[kKids] = {};
+  // The object's collider while it has exactly one (GameObject::soleCollider, kept by the engine).
+  Component* soleCollider_ = nullptr;
+  int32_t poseSlot_ = -1;  // the render system's entry of the one watcher, when there is one
+  Vec2 localPosition_{0, 0};
   std::vector<Transform*> children_;
   static inline uint32_t hierarchyEpoch_ = 1;
 };

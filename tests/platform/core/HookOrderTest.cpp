@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/core/HeadlessHost.h"
 #include "support/Probe.h"
 
@@ -153,6 +156,85 @@ TEST(EngineHooks, AfterLateHooksRunAfterEveryLateHookOfTheFrame) {
   layout->SetEnabled(false);
   host.Step();
   EXPECT_EQ(j.Joined(), "a.late b.late layout a.late b.late") << "a disabled behaviour is skipped";
+}
+
+// Components leave the per-frame hook lists and come back, a few a frame and many at once,
+// across many frames: every hook kind still runs for the live ones only, in the order they went
+// live, however the lists close up the places of those that left.
+TEST(EngineHooks, EveryFrameHooksKeepTheOrderTheyWentLiveInWhileComponentsComeAndGo) {
+  struct Log {
+    std::vector<int> update, late, afterLate, physics;
+    void Clear() { update.clear(), late.clear(), afterLate.clear(), physics.clear(); }
+  };
+  struct Ticker : Behaviour {
+    Log* log = nullptr;
+    int id = 0;
+    void OnUpdate() override { log->update.push_back(id); }
+    void OnLateUpdate() override { log->late.push_back(id); }
+    void OnAfterLateUpdate() override { log->afterLate.push_back(id); }
+    void OnPhysicsStep() override { log->physics.push_back(id); }
+  };
+  struct Case {
+    const char* what;
+    int frames, changesPerFrame;
+  };
+  const Case cases[] = {
+      {"one change a frame: a few places left open at a time", 60, 1},
+      {"many changes a frame: closed up every frame", 20, 12},
+      {"changes in bursts", 40, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessHost host;
+    Log log;
+    constexpr int kCount = 40;
+    std::vector<Ticker*> tickers;
+    std::vector<bool> active(kCount, true), dead(kCount, false);
+    std::vector<int> live;  // the expected order
+    for (int i = 0; i < kCount; ++i) {
+      Ticker* t = host.engine().CreateObject("t" + std::to_string(i))->AddComponent<Ticker>();
+      t->log = &log;
+      t->id = i;
+      tickers.push_back(t);
+      live.push_back(i);
+    }
+    std::mt19937 rng(7);
+    for (int frame = 0; frame < c.frames; ++frame) {
+      const int changes = c.changesPerFrame >= 0 ? c.changesPerFrame : (frame % 10 == 0 ? 15 : frame % 3 == 0);
+      for (int k = 0; k < changes; ++k) {
+        const int i = int(rng() % kCount);
+        if (dead[size_t(i)]) continue;
+        Ticker* t = tickers[size_t(i)];
+        const bool wasLive = t->enabled() && active[size_t(i)];
+        switch (rng() % 7) {
+          case 0:
+            DestroyImmediate(t->gameObject());
+            dead[size_t(i)] = true;
+            break;
+          case 1: case 2: case 3:
+            t->SetEnabled(!t->enabled());
+            break;
+          default:
+            active[size_t(i)] = !active[size_t(i)];
+            t->gameObject()->SetActive(active[size_t(i)]);
+        }
+        const bool isLive = !dead[size_t(i)] && t->enabled() && active[size_t(i)];
+        if (wasLive && !isLive) live.erase(std::find(live.begin(), live.end(), i));
+        if (!wasLive && isLive) live.push_back(i);
+      }
+      log.Clear();
+      host.Step(1.0 / 50);
+      ASSERT_EQ(log.update, live) << "frame " << frame;
+      ASSERT_EQ(log.late, live) << "frame " << frame;
+      ASSERT_EQ(log.afterLate, live) << "frame " << frame;
+      // A step of 1/50 s makes one physics step, or now and then two as the ticks round.
+      std::vector<int> steps;
+      if (!live.empty())
+        do steps.insert(steps.end(), live.begin(), live.end());
+        while (steps.size() < log.physics.size());
+      ASSERT_EQ(log.physics, steps) << "frame " << frame;
+    }
+  }
 }
 
 }  // namespace
