@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Prefetch.h"
 
 namespace rb {
 
@@ -69,6 +70,24 @@ class Transform {
     return FreshWorldMatrix();
   }
   Vec2 TransformPoint(Vec2 local) const { return WorldMatrix().Apply(local); }
+  /// Hints for a read of the world matrix of `t` (null: none), moved since it was last worked
+  /// out: the lines of `t` that working it out reads and writes, or, with `asParent`, the lines
+  /// a child's working out reads of `t`. These span more than the first few lines at most
+  /// object addresses. Reads nothing of `t`, so a stale address is harmless.
+  [[gnu::always_inline]] static void PrefetchWorldMatrix(const Transform* t, bool asParent) {
+    if (!t) return;
+    // Every line that bytes [from, end) touch.
+    const auto lines = [](const void* from, const void* end) {
+      const uintptr_t last = (reinterpret_cast<uintptr_t>(end) - 1) | 63;
+      for (uintptr_t at = reinterpret_cast<uintptr_t>(from); at <= last; at += 64) PrefetchLines(reinterpret_cast<const void*>(at));
+    };
+    if (asParent) {
+      PrefetchLines(t);  // its flags
+      lines(&t->worldRotation_, &t->worldScale_ + 1);
+    } else {
+      lines(t, &t->localScale_ + 1);
+    }
+  }
   Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
 
   // Hierarchy.

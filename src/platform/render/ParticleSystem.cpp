@@ -132,10 +132,10 @@ void ParticleSystem::Prefetch() const {
   // its origin is worked out from: its own transform's and the parent's world matrix.
   PrefetchLines(&rate);
   PrefetchLines(&listed_);
-  RenderSystem::PrefetchPose(&transform(), false);
+  Transform::PrefetchWorldMatrix(&transform(), false);
   if (parentOffset_ != 0) {
     const uintptr_t parent = reinterpret_cast<uintptr_t>(this) + uintptr_t(intptr_t(parentOffset_));
-    RenderSystem::PrefetchPose(reinterpret_cast<const Transform*>(parent), true);
+    Transform::PrefetchWorldMatrix(reinterpret_cast<const Transform*>(parent), true);
   }
 }
 

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "platform/core/Object.h"
-#include "platform/core/Prefetch.h"
-#include "platform/core/Transform.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
 
@@ -52,26 +50,6 @@ class RenderSystem {
   /// to front, then overlays.
   void BuildDrawList(DrawList& out);
   ViewTransform CurrentView() const;
-
-  /// Hints for a component about to read the world matrix of `t` (null: none), an object
-  /// moved since it was last worked out: the lines of `t` that working it out reads and writes,
-  /// or, with `asParent`, the lines a child's working out reads of `t`. These span more than
-  /// the first few lines at most object addresses. (The query's pending walk asks for fewer:
-  /// with entry, transform and parent in flight 8 entries ahead, more lines only queue.)
-  [[gnu::always_inline]] static void PrefetchPose(const Transform* t, bool asParent) {
-    if (!t) return;
-    // Every line that bytes [from, end) touch.
-    const auto lines = [](const void* from, const void* end) {
-      const uintptr_t last = (reinterpret_cast<uintptr_t>(end) - 1) | 63;
-      for (uintptr_t at = reinterpret_cast<uintptr_t>(from); at <= last; at += 64) PrefetchLines(reinterpret_cast<const void*>(at));
-    };
-    if (asParent) {
-      PrefetchLines(t);  // its flags
-      lines(&t->worldRotation_, &t->worldScale_ + 1);
-    } else {
-      lines(t, &t->localScale_ + 1);
-    }
-  }
 
   /// Live renderers sorted back to front (stable by enable order), for the backend.
   std::vector<Renderer*> SortedRenderers() const;
