@@ -1,6 +1,7 @@
 #pragma once
 // Position, z-rotation (degrees) and scale of a game object, relative to its parent, plus the
 // ordered list of its children.
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,21 @@ class Transform {
     }
   }
   Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
+
+  /// Hints for a move of this transform: the lines the dirty walk after it reads of the walked
+  /// children, or with `grandchildren` of theirs, found through lines that an earlier hint
+  /// asked for (of this transform, or of the children). Changes nothing.
+  [[gnu::always_inline]] void PrefetchWalkBelow(bool grandchildren) const {
+    if (!(watch_ & kTreeWatched) || kidCount_ > kKids) return;
+    for (uint8_t m = eagerKids_; m; m &= uint8_t(m - 1)) {
+      const Transform* kid = kids_[std::countr_zero(m)];
+      if (!grandchildren) {
+        PrefetchLines(kid, 3);
+      } else if (kid->kidCount_ <= kKids) {
+        for (uint8_t k = kid->eagerKids_; k; k &= uint8_t(k - 1)) PrefetchLines(kid->kids_[std::countr_zero(k)], 3);
+      }
+    }
+  }
 
   // Hierarchy.
   Transform* parent() const { return parent_; }

@@ -180,18 +180,25 @@ void PhysicsSystem::Step() {
   // Bodies go to their requested poses (this marks their colliders dirty).
   const float dt = Time::fixedDeltaTime();
   bodyScratch_ = bodies_;  // reuses its capacity: no allocation per step
-  // In a big world every body is a few misses away (its handle slot, itself, its transform):
-  // ask for each some places ahead of the one before it, so the misses overlap.
-  constexpr size_t kSlotAhead = 12, kBodyAhead = 8, kTransformAhead = 4;
+  // In a big world every body is a few misses away (its handle slot, itself, its transform,
+  // and what the dirty walk after its move reads below it: children, then theirs): ask for
+  // each some places ahead of the one before it, so the misses overlap.
+  constexpr size_t kSlotAhead = 16, kBodyAhead = 12, kTransformAhead = 8, kKidsAhead = 5, kGrandkidsAhead = 2;
   const size_t n = bodyScratch_.size();
   const bool ahead = world_.OutgrowsCaches();
+  const auto transformAt = [&](size_t i) -> const Transform* {
+    const Rigidbody2D* b = Resolve<Rigidbody2D>(bodyScratch_[i]);
+    return b ? &b->gameObject()->transform() : nullptr;
+  };
   for (size_t i = 0; i < n; ++i) {
     if (ahead) {
       if (i + kSlotAhead < n) HandleTable::Global().Prefetch(bodyScratch_[i + kSlotAhead]);
       if (i + kBodyAhead < n) PrefetchLines(Resolve<Rigidbody2D>(bodyScratch_[i + kBodyAhead]), 2);
-      if (i + kTransformAhead < n)
-        if (const Rigidbody2D* next = Resolve<Rigidbody2D>(bodyScratch_[i + kTransformAhead]))
-          PrefetchLines(&next->gameObject()->transform(), 3);
+      if (i + kTransformAhead < n) PrefetchLines(transformAt(i + kTransformAhead), 3);
+      if (i + kKidsAhead < n)
+        if (const Transform* t = transformAt(i + kKidsAhead)) t->PrefetchWalkBelow(false);
+      if (i + kGrandkidsAhead < n)
+        if (const Transform* t = transformAt(i + kGrandkidsAhead)) t->PrefetchWalkBelow(true);
     }
     auto* b = Resolve<Rigidbody2D>(bodyScratch_[i]);
     if (!b || !b->isActiveAndEnabled()) continue;
