@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/HeapPages.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefetch.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -481,7 +482,7 @@ void Engine::Frame(double realDeltaSeconds) {
   // 9. Draw (SDL host only).
   if (drawHook) drawHook();
 
-  // 10. End of frame: deferred destroys, scene load, freeing.
+  // 10. End of frame: deferred destroys, scene load, freeing, the heap's pages.
   EndOfFrame();
   inFrame_ = false;
 }
@@ -517,6 +518,7 @@ void Engine::EndOfFrame() {
     objects_.resize(w);
     holes_ = 0;
   }
+  HeapPages::Keep(objects_.size());
   input_.EndFrame();
 }
 

@@ -1,0 +1,76 @@
+#include "platform/core/HeapPages.h"
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#endif
+
+#include "platform/core/Log.h"
+
+namespace rb {
+
+#if defined(__linux__) && defined(__GLIBC__)
+
+namespace {
+
+constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+#ifndef MADV_COLLAPSE
+constexpr int MADV_COLLAPSE = 25;  // Linux 6.1; older kernels refuse it and gather pages later
+#endif
+
+// Where the heap begins: the first "[heap]" line of the process's map (0 with none, as when
+// the allocator serves everything from its own mappings).
+uintptr_t HeapStart() {
+  FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (!maps) return 0;
+  char line[512];
+  uintptr_t start = 0;
+  while (std::fgets(line, sizeof line, maps)) {
+    if (!std::strstr(line, "[heap]")) continue;
+    unsigned long from = 0;
+    if (std::sscanf(line, "%lx-", &from) == 1) start = from;
+    break;
+  }
+  std::fclose(maps);
+  return start;
+}
+
+}  // namespace
+
+void HeapPages::Keep(size_t objects) {
+  if (objects <= kLargeWorldObjects || unsupported_) return;
+  const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
+  if (start_ == 0) {
+    const uintptr_t heap = HeapStart();
+    if (heap == 0) {
+      unsupported_ = true;
+      return;
+    }
+    start_ = end_ = (heap + kLargePage - 1) & ~(kLargePage - 1);
+  }
+  if (top < end_ + (end_ == start_ ? kLargePage : kStepBytes)) return;
+  void* from = reinterpret_cast<void*>(end_);
+  const size_t bytes = top - end_;
+  if (madvise(from, bytes, MADV_HUGEPAGE) != 0) {
+    // Large pages switched off, or a kernel without them: keep 4 KB pages for good.
+    Log::Info("large pages unavailable here ({}): the heap keeps 4 KB pages", std::strerror(errno));
+    unsupported_ = true;
+    return;
+  }
+  // What the heap already holds moves onto large pages now; new memory gets them as it is
+  // first touched. A refusal leaves the gathering to the kernel's background pass.
+  madvise(from, bytes, MADV_COLLAPSE);
+  end_ = top;
+}
+
+#else
+
+void HeapPages::Keep(size_t) {}
+
+#endif
+
+}  // namespace rb

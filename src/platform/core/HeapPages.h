@@ -1,0 +1,34 @@
+#pragma once
+// The heap of a big world on 2 MB pages. A frame that walks a few hundred thousand objects
+// reads far more memory than the TLB maps with 4 KB pages, so nearly every cache miss first
+// walks the page tables, and while other programs fill the shared cache those walks go to
+// memory too. Backing the heap with 2 MB pages, where the kernel allows it, leaves each miss a
+// single trip. A world of the usual size keeps 4 KB pages: its heap fits the TLB anyway, and a
+// 2 MB page is resident whole, which would cost it memory for nothing.
+#include <cstddef>
+#include <cstdint>
+
+namespace rb {
+
+// One heap per process, however many engines run in it.
+class HeapPages {
+ public:
+  /// Worlds with more objects than this move their heap onto large pages.
+  static constexpr size_t kLargeWorldObjects = 65536;
+  /// Growth of the heap gathered at a time, so that building a big world advises it a few
+  /// times rather than every frame.
+  static constexpr size_t kStepBytes = size_t(16) << 20;
+
+  /// Called at the end of every frame with the world's object count. Once the world is large,
+  /// backs the heap grown since the last call with large pages, gathering what it already holds
+  /// into them (a one-off copy). Cheap when the world is small or the heap did not grow.
+  static void Keep(size_t objects);
+  /// Bytes of the heap backed with large pages so far (0 where the system has none).
+  static size_t advisedBytes() { return end_ - start_; }
+
+ private:
+  static inline uintptr_t start_ = 0, end_ = 0;  // the advised range, 2 MB aligned
+  static inline bool unsupported_ = false;
+};
+
+}  // namespace rb
