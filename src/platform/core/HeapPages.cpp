@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #endif
 
 #include "platform/core/Log.h"
@@ -17,7 +18,7 @@ namespace rb {
 
 namespace {
 
-constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+constexpr uintptr_t kLargePage = HeapPages::kPageBytes;
 #ifndef MADV_COLLAPSE
 constexpr int MADV_COLLAPSE = 25;  // Linux 6.1; older kernels refuse it and gather pages later
 #endif
@@ -42,7 +43,10 @@ uintptr_t HeapStart() {
 }  // namespace
 
 void HeapPages::Keep(size_t objects) {
-  if (objects <= kLargeWorldObjects || unsupported_) return;
+  if (objects <= kLargeWorldObjects || unsupported_) {
+    large_ = false;
+    return;
+  }
   const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
   if (start_ == 0) {
     const uintptr_t heap = HeapStart();
@@ -52,7 +56,10 @@ void HeapPages::Keep(size_t objects) {
     }
     start_ = end_ = (heap + kLargePage - 1) & ~(kLargePage - 1);
   }
-  if (top < end_ + (end_ == start_ ? kLargePage : kStepBytes)) return;
+  // A world that grows large again advises the whole heap again: while it was small, the heap
+  // may have been trimmed and grown back with new memory. Pages already large are passed over.
+  if (!std::exchange(large_, true) || top < end_) end_ = start_;
+  if (top < end_ + kLargePage) return;
   void* from = reinterpret_cast<void*>(end_);
   const size_t bytes = top - end_;
   if (madvise(from, bytes, MADV_HUGEPAGE) != 0) {
@@ -61,8 +68,8 @@ void HeapPages::Keep(size_t objects) {
     unsupported_ = true;
     return;
   }
-  // What the heap already holds moves onto large pages now; new memory gets them as it is
-  // first touched. A refusal leaves the gathering to the kernel's background pass.
+  // What the range already holds moves onto large pages now, the rest as it is first touched.
+  // A refusal leaves the gathering to the kernel's background pass.
   madvise(from, bytes, MADV_COLLAPSE);
   end_ = top;
 }

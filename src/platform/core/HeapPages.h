@@ -15,13 +15,13 @@ class HeapPages {
  public:
   /// Worlds with more objects than this move their heap onto large pages.
   static constexpr size_t kLargeWorldObjects = 65536;
-  /// Growth of the heap gathered at a time, so that building a big world advises it a few
-  /// times rather than every frame.
-  static constexpr size_t kStepBytes = size_t(16) << 20;
+  /// The large page: the heap is advised a whole page at a time, as soon as it holds one.
+  static constexpr size_t kPageBytes = size_t(2) << 20;
 
   /// Called at the end of every frame with the world's object count. Once the world is large,
   /// backs the heap grown since the last call with large pages, gathering what it already holds
-  /// into them (a one-off copy). Cheap when the world is small or the heap did not grow.
+  /// into them (each byte is copied once). Cheap when the world is small or the heap did not
+  /// grow by a page.
   static void Keep(size_t objects);
   /// Bytes of the heap backed with large pages so far (0 where the system has none).
   static size_t advisedBytes() { return end_ - start_; }
@@ -29,6 +29,7 @@ class HeapPages {
  private:
   static inline uintptr_t start_ = 0, end_ = 0;  // the advised range, 2 MB aligned
   static inline bool unsupported_ = false;
+  static inline bool large_ = false;  // the last frame's world was large
 };
 
 }  // namespace rb

@@ -56,10 +56,10 @@ TEST(HeapPages, AWorldMovesItsHeapOntoLargePagesOnlyOnceItIsBig) {
   EXPECT_TRUE(HeapFlaggedForLargePages());
   for (size_t i = 0; i < made.size(); i += 997) ASSERT_EQ(made[i]->name, nameOf(i));
 
-  // Growth beyond the next step is advised in its turn.
+  // Later growth is advised in its turn.
   const size_t first = HeapPages::advisedBytes();
   build(HeapPages::kLargeWorldObjects * 2);
-  EXPECT_GE(HeapPages::advisedBytes(), first + HeapPages::kStepBytes);
+  EXPECT_GE(HeapPages::advisedBytes(), first + HeapPages::kPageBytes);
   for (size_t i = 0; i < made.size(); i += 997) ASSERT_EQ(made[i]->name, nameOf(i));
 #endif
 }
