@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/core/Log.h"
 #include "platform/core/Prefetch.h"
@@ -39,13 +40,14 @@ float SafeSize(float v, const char* what) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  // The first cache line holds what a pair test reads.
+  // The first cache line holds what a mover's query reads and, for circles, what a pair test
+  // reads: most movers find nothing, and their records are read a line each.
   struct alignas(64) Collider {
     ColliderDesc desc;
     Vec2 center;
+    Aabb box;                  // bounds as listed in the grid (valid while listed)
     float cosR = 1, sinR = 0;  // boxes only
-    Aabb box;          // bounds as listed in the grid (valid while listed)
-    CellRange range;   // cells listed in
+    CellRange range;           // cells listed in
     uint32_t generation = 0;
     uint32_t gridHandle = kNone;  // kNone while not listed in its layer's grid
     uint32_t pairHead = kNone;    // this collider's live pairs
@@ -348,9 +350,10 @@ struct PhysicsWorld::Impl {
   bool OutgrowsCaches() const { return liveColliders > 65536; }
 
   // Always inlined, like LayerGrid::Prefetch, or g++ drops the calls.
-  [[gnu::always_inline]] void PrefetchRecord(uint32_t index) const {
+  [[gnu::always_inline]] void PrefetchRecord(uint32_t index, int lines = 2) const {
     static_assert(sizeof(Collider) <= 128, "a collider's record is prefetched as two cache lines");
-    PrefetchLines(&colliders[index], 2);
+    static_assert(offsetof(Collider, box) + sizeof(Aabb) <= 64, "a query reads one line of its mover");
+    PrefetchLines(&colliders[index], lines);
   }
 
   [[gnu::always_inline]] void PrefetchGrids(size_t i, uint32_t nonEmpty, bool entries) const {
@@ -392,7 +395,7 @@ struct PhysicsWorld::Impl {
       return;
     }
     // Every mover's record and grid memory is read at random places: ask for a mover's record
-    // well ahead, for the bucket heads its box covers a few places later (the record is in by
+    // (the line its query reads) well ahead, for the bucket heads its box covers a few places later (the record is in by
     // then), and for the entries behind those heads a few places after that. What the grid
     // finds is tested a few movers later, once the records asked for on the way are in: the
     // tests (and so the pairs) come in the same order as testing each one where it is found.
@@ -402,15 +405,17 @@ struct PhysicsWorld::Impl {
     foundStart.resize(n + 1);
     for (size_t i = 0; i < n + kTestBehind; ++i) {
       if (i < n) {
-        if (i + kRecordAhead < n) PrefetchRecord(movers[i + kRecordAhead]);
+        if (i + kRecordAhead < n) PrefetchRecord(movers[i + kRecordAhead], 1);
         PrefetchGrids(i + kHeadsAhead, nonEmpty, false);
         PrefetchGrids(i + kEntriesAhead, nonEmpty, true);
         foundStart[i] = static_cast<uint32_t>(found.size());
         QueryAround(movers[i], nonEmpty, [&](uint32_t o) {
           found.push_back(o);
-          PrefetchLines(&colliders[o]);  // the first line holds what the test reads
+          PrefetchRecord(o);
         });
         foundStart[i + 1] = static_cast<uint32_t>(found.size());
+        // A mover with something to test reads the rest of its own record then.
+        if (foundStart[i + 1] != foundStart[i]) PrefetchLines(&colliders[movers[i]].cosR);
       }
       if (i >= kTestBehind) {
         const size_t j = i - kTestBehind;
