@@ -40,14 +40,12 @@ float SafeSize(float v, const char* what) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  // The first cache line holds what a mover's query reads and, for circles, what a pair test
-  // reads: most movers find nothing, and their records are read a line each.
+  // The first cache line holds what a pair test reads.
   struct alignas(64) Collider {
     ColliderDesc desc;
     Vec2 center;
-    Aabb box;                  // bounds as listed in the grid (valid while listed)
     float cosR = 1, sinR = 0;  // boxes only
-    CellRange range;           // cells listed in
+    CellRange range;           // cells listed in (valid while listed)
     uint32_t generation = 0;
     uint32_t gridHandle = kNone;  // kNone while not listed in its layer's grid
     uint32_t pairHead = kNone;    // this collider's live pairs
@@ -76,7 +74,14 @@ struct PhysicsWorld::Impl {
   std::vector<Collider> colliders = std::vector<Collider>(1);  // slot 0 stands for none
   uint32_t freeCollider = kNone;
   size_t liveColliders = 0;
-  std::vector<uint32_t> movers;  // enabled colliders with a body
+  // Enabled colliders with a body, with what their queries read: a step's pair search walks
+  // this list in order, and most movers find nothing, so it reads no mover's record then.
+  struct Mover {
+    Aabb box;  // as listed
+    uint32_t index = 0;
+    uint32_t layer = 0;
+  };
+  std::vector<Mover> movers;
   std::vector<uint32_t> dirty;   // colliders whose grid listing is out of date
   std::vector<Pair> pairs;
   uint32_t freePair = kNone;
@@ -166,7 +171,7 @@ struct PhysicsWorld::Impl {
     physics::LayerGrid& grid = layers[c.desc.layer].grid;
     Aabb box = physics::BoundsOf(PoseOf(c));
     CellRange range = grid.RangeOf(box);
-    c.box = box;
+    if (c.moverPos != kNone) movers[c.moverPos] = {box, index, c.desc.layer};
     if (c.gridHandle != kNone && range == c.range) {
       grid.UpdateBox(c.gridHandle, box);
       return;
@@ -203,7 +208,7 @@ struct PhysicsWorld::Impl {
     const size_t n = dirty.size();
     const bool ahead = OutgrowsCaches();
     for (size_t i = 0; i < n; ++i) {
-      if (ahead && i + kRecordAhead < n) PrefetchRecord(dirty[i + kRecordAhead]);
+      if (ahead && i + kRecordAhead < n) PrefetchRecord(dirty[i + kRecordAhead], 2);
       if (ahead && i + kEntryAhead < n) {
         const Collider& next = colliders[dirty[i + kEntryAhead]];
         if (next.gridHandle != kNone) layers[next.desc.layer].grid.PrefetchEntry(next.gridHandle);
@@ -250,10 +255,13 @@ struct PhysicsWorld::Impl {
     Collider& c = colliders[index];
     bool mover = c.alive && c.enabled && c.desc.bodyUserData != 0;
     if (mover && c.moverPos == kNone) {
+      // Its bounds as listed: the step's first pass lists a new or shown one before any query.
       c.moverPos = static_cast<uint32_t>(movers.size());
-      movers.push_back(index);
+      movers.push_back({physics::BoundsOf(PoseOf(c)), index, c.desc.layer});
     } else if (!mover && c.moverPos != kNone) {
-      SwapRemove(movers, c.moverPos, colliders, &Collider::moverPos);
+      movers[c.moverPos] = movers.back();
+      colliders[movers[c.moverPos].index].moverPos = c.moverPos;
+      movers.pop_back();
       c.moverPos = kNone;
     }
   }
@@ -350,28 +358,28 @@ struct PhysicsWorld::Impl {
   bool OutgrowsCaches() const { return liveColliders > 65536; }
 
   // Always inlined, like LayerGrid::Prefetch, or g++ drops the calls.
-  [[gnu::always_inline]] void PrefetchRecord(uint32_t index, int lines = 2) const {
-    static_assert(sizeof(Collider) <= 128, "a collider's record is prefetched as two cache lines");
-    static_assert(offsetof(Collider, box) + sizeof(Aabb) <= 64, "a query reads one line of its mover");
+  // A pair test reads the first line (`lines` 1); relisting reads both.
+  [[gnu::always_inline]] void PrefetchRecord(uint32_t index, int lines) const {
+    static_assert(sizeof(Collider) <= 128, "a collider's record is at most two cache lines");
+    static_assert(offsetof(Collider, cosR) + sizeof(float) * 2 <= 64, "a pair test reads one line of each side");
     PrefetchLines(&colliders[index], lines);
   }
 
   [[gnu::always_inline]] void PrefetchGrids(size_t i, uint32_t nonEmpty, bool entries) const {
     if (i >= movers.size()) return;
-    const Collider& ahead = colliders[movers[i]];
-    for (uint32_t mask = collide[ahead.desc.layer] & nonEmpty; mask != 0; mask &= mask - 1) {
+    const Mover& ahead = movers[i];
+    for (uint32_t mask = collide[ahead.layer] & nonEmpty; mask != 0; mask &= mask - 1) {
       layers[std::countr_zero(mask)].grid.Prefetch(ahead.box, entries);
     }
   }
 
-  // Calls `visit(o)` for every collider `o` other than mover `m` whose listed bounds touch its
+  // Calls `visit(o)` for every collider `o` other than the mover whose listed bounds touch its
   // own, on every layer it may touch, in the grids' order.
   template <class Visit>
-  void QueryAround(uint32_t m, uint32_t nonEmpty, Visit&& visit) const {
-    const Collider& c = colliders[m];
-    for (uint32_t mask = collide[c.desc.layer] & nonEmpty; mask != 0; mask &= mask - 1) {
-      layers[std::countr_zero(mask)].grid.Query(c.box, [&](uint32_t o) {
-        if (o != m) visit(o);
+  void QueryAround(const Mover& mover, uint32_t nonEmpty, Visit&& visit) const {
+    for (uint32_t mask = collide[mover.layer] & nonEmpty; mask != 0; mask &= mask - 1) {
+      layers[std::countr_zero(mask)].grid.Query(mover.box, [&](uint32_t o) {
+        if (o != mover.index) visit(o);
         return true;
       });
     }
@@ -391,35 +399,33 @@ struct PhysicsWorld::Impl {
   void FindPairs() {
     uint32_t nonEmpty = NonEmptyLayers();
     if (!OutgrowsCaches()) {
-      for (uint32_t m : movers) QueryAround(m, nonEmpty, [&](uint32_t o) { TestPair(m, o); });
+      for (const Mover& m : movers) QueryAround(m, nonEmpty, [&](uint32_t o) { TestPair(m.index, o); });
       return;
     }
-    // Every mover's record and grid memory is read at random places: ask for a mover's record
-    // (the line its query reads) well ahead, for the bucket heads its box covers a few places later (the record is in by
-    // then), and for the entries behind those heads a few places after that. What the grid
-    // finds is tested a few movers later, once the records asked for on the way are in: the
-    // tests (and so the pairs) come in the same order as testing each one where it is found.
-    constexpr size_t kRecordAhead = 16, kHeadsAhead = 8, kEntriesAhead = 4, kTestBehind = 4;
+    // The grid memory a mover's box covers is at random places: ask for the bucket heads a few
+    // movers ahead, and for the entries behind those heads a few places after that. What the
+    // grid finds, and the mover itself, are tested a few movers later, once their records are
+    // in: the tests (and so the pairs) come in the same order as testing each one where it is
+    // found. A mover that finds nothing has its record never read.
+    constexpr size_t kHeadsAhead = 8, kEntriesAhead = 4, kTestBehind = 4;
     const size_t n = movers.size();
     found.clear();
     foundStart.resize(n + 1);
     for (size_t i = 0; i < n + kTestBehind; ++i) {
       if (i < n) {
-        if (i + kRecordAhead < n) PrefetchRecord(movers[i + kRecordAhead], 1);
         PrefetchGrids(i + kHeadsAhead, nonEmpty, false);
         PrefetchGrids(i + kEntriesAhead, nonEmpty, true);
         foundStart[i] = static_cast<uint32_t>(found.size());
         QueryAround(movers[i], nonEmpty, [&](uint32_t o) {
           found.push_back(o);
-          PrefetchRecord(o);
+          PrefetchRecord(o, 1);
         });
         foundStart[i + 1] = static_cast<uint32_t>(found.size());
-        // A mover with something to test reads the rest of its own record then.
-        if (foundStart[i + 1] != foundStart[i]) PrefetchLines(&colliders[movers[i]].cosR);
+        if (foundStart[i + 1] != foundStart[i]) PrefetchRecord(movers[i].index, 1);
       }
       if (i >= kTestBehind) {
         const size_t j = i - kTestBehind;
-        for (uint32_t k = foundStart[j]; k < foundStart[j + 1]; ++k) TestPair(movers[j], found[k]);
+        for (uint32_t k = foundStart[j]; k < foundStart[j + 1]; ++k) TestPair(movers[j].index, found[k]);
       }
     }
   }
@@ -585,7 +591,7 @@ bool PhysicsWorld::OutgrowsCaches() const { return impl_->OutgrowsCaches(); }
 
 void PhysicsWorld::Prefetch(ColliderId id) const {
   if (id.index == 0 || id.index >= impl_->colliders.size()) return;
-  impl_->PrefetchRecord(id.index);
+  impl_->PrefetchRecord(id.index, 2);
 }
 
 Vec2 PhysicsWorld::Center(ColliderId id) const {
