@@ -63,7 +63,9 @@ void HeapPages::Keep(size_t objects) {
   void* from = reinterpret_cast<void*>(end_);
   const size_t bytes = top - end_;
   if (madvise(from, bytes, MADV_HUGEPAGE) != 0) {
-    // Large pages switched off, or a kernel without them: keep 4 KB pages for good.
+    // A kernel without large pages refuses the advice: keep 4 KB pages for good. Anything else
+    // (another thread's free trimmed the heap meanwhile) is tried again at the next frame.
+    if (errno != EINVAL) return;
     Log::Info("large pages unavailable here ({}): the heap keeps 4 KB pages", std::strerror(errno));
     unsupported_ = true;
     return;
