@@ -243,11 +243,13 @@ struct PhysicsWorld::Impl {
 
   // --- Membership lists ------------------------------------------------------------------
 
-  static void SwapRemove(std::vector<uint32_t>& list, uint32_t pos, std::vector<Collider>& cs,
+  static uint32_t IndexOf(uint32_t index) { return index; }
+  static uint32_t IndexOf(const Mover& mover) { return mover.index; }
+  template <class T>
+  static void SwapRemove(std::vector<T>& list, uint32_t pos, std::vector<Collider>& cs,
                          uint32_t Collider::*posField) {
-    uint32_t last = list.back();
-    list[pos] = last;
-    cs[last].*posField = pos;
+    list[pos] = list.back();
+    cs[IndexOf(list[pos])].*posField = pos;
     list.pop_back();
   }
 
@@ -259,9 +261,7 @@ struct PhysicsWorld::Impl {
       c.moverPos = static_cast<uint32_t>(movers.size());
       movers.push_back({physics::BoundsOf(PoseOf(c)), index, c.desc.layer});
     } else if (!mover && c.moverPos != kNone) {
-      movers[c.moverPos] = movers.back();
-      colliders[movers[c.moverPos].index].moverPos = c.moverPos;
-      movers.pop_back();
+      SwapRemove(movers, c.moverPos, colliders, &Collider::moverPos);
       c.moverPos = kNone;
     }
   }
