@@ -10,9 +10,28 @@
 #include <utility>
 #endif
 
+#include <new>
+
 #include "platform/core/Log.h"
 
 namespace rb {
+
+namespace {
+
+void* NewBlock(size_t bytes, size_t align) {
+  return align > __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(bytes, std::align_val_t(align))
+                                                  : ::operator new(bytes);
+}
+
+void DeleteBlock(void* block, size_t align) noexcept {
+  if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+    ::operator delete(block, std::align_val_t(align));
+  } else {
+    ::operator delete(block);
+  }
+}
+
+}  // namespace
 
 #if defined(__linux__) && defined(__GLIBC__)
 
@@ -76,9 +95,34 @@ void HeapPages::Keep(size_t objects) {
   end_ = top;
 }
 
+void* HeapPages::Allocate(size_t bytes, size_t align) {
+  if (bytes < kLargePage) return NewBlock(bytes, align);
+  // Map a page more than needed and trim both ends, so the block starts on a large page.
+  const size_t size = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+  void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const uintptr_t from = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t at = (from + kLargePage - 1) & ~(kLargePage - 1);
+  if (at > from) munmap(mapped, at - from);
+  if (from + kLargePage > at) munmap(reinterpret_cast<void*>(at + size), from + kLargePage - at);
+  // Pages are large as they are first touched; a kernel without them keeps 4 KB pages.
+  madvise(reinterpret_cast<void*>(at), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(at);
+}
+
+void HeapPages::Free(void* block, size_t bytes, size_t align) noexcept {
+  if (!block) return;
+  if (bytes < kLargePage) return DeleteBlock(block, align);
+  munmap(block, (bytes + kLargePage - 1) & ~(kLargePage - 1));
+}
+
 #else
 
 void HeapPages::Keep(size_t) {}
+
+void* HeapPages::Allocate(size_t bytes, size_t align) { return NewBlock(bytes, align); }
+
+void HeapPages::Free(void* block, size_t, size_t align) noexcept { DeleteBlock(block, align); }
 
 #endif
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/HeapPages.h"
 #include "platform/core/Prefetch.h"
 
 namespace rb {
@@ -49,7 +50,7 @@ class HandleTable {
   };
   // Slot 0 is the none handle; it is made with the first registration, so the table needs no
   // work at start-up.
-  std::vector<Slot> slots_;
+  LargeTable<Slot> slots_;
   std::vector<uint32_t> free_;
   size_t live_ = 0;
 };

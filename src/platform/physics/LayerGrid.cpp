@@ -30,7 +30,7 @@ void LayerGrid::Resize(uint32_t wBits, uint32_t hBits) {
   // Relink every table entry, walking the old chains in table order and appending each entry
   // to its new chain: the order a query meets entries follows from the order they had, never
   // from where they sit in the pool (which Compact changes). Handles stay valid.
-  std::vector<uint32_t> old(size_t{1} << (wBits + hBits), kNone);
+  LargeTable<uint32_t> old(size_t{1} << (wBits + hBits), kNone);
   old.swap(heads_);
   std::vector<uint32_t>& tails = remap_;  // Compact's scratch is free here
   tails.assign(heads_.size(), kNone);

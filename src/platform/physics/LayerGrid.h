@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/HeapPages.h"
 #include "platform/core/Prefetch.h"
 #include "platform/physics/ShapeOverlap.h"
 
@@ -132,9 +133,9 @@ class LayerGrid {
 
   float cellSize_ = 1.0f, invCell_ = 1.0f;
   uint32_t wBits_ = 0, hBits_ = 0, wMask_ = 0, hMask_ = 0;
-  std::vector<uint32_t> heads_;
-  std::vector<Link> links_;
-  std::vector<Info> infos_;
+  LargeTable<uint32_t> heads_;
+  LargeTable<Link> links_;
+  LargeTable<Info> infos_;
   uint32_t freeEntry_ = kNone;
   uint32_t oversizeHead_ = kNone;
   size_t liveEntries_ = 0;   // every entry, oversize ones included
@@ -143,8 +144,8 @@ class LayerGrid {
   // Compact's scratch (old entry -> new entry) and the spare pool it fills, kept so that a
   // compaction allocates nothing once they have grown.
   std::vector<uint32_t> remap_;
-  std::vector<Link> linksScratch_;
-  std::vector<Info> infosScratch_;
+  LargeTable<Link> linksScratch_;
+  LargeTable<Info> infosScratch_;
 };
 
 template <class Moved>
@@ -157,8 +158,8 @@ void LayerGrid::Compact(Moved&& moved) {
     for (uint32_t e = head; e != kNone; e = links_[e].next) remap_[e] = n++;
   for (uint32_t e = oversizeHead_; e != kNone; e = links_[e].next) remap_[e] = n++;
   auto map = [this](uint32_t e) { return e == kNone ? kNone : remap_[e]; };
-  std::vector<Link>& links = linksScratch_;
-  std::vector<Info>& infos = infosScratch_;
+  LargeTable<Link>& links = linksScratch_;
+  LargeTable<Info>& infos = infosScratch_;
   links.resize(n);
   infos.resize(n);
   for (uint32_t e = 0; e < links_.size(); ++e) {

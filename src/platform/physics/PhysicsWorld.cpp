@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "platform/core/HeapPages.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefetch.h"
 #include "platform/physics/LayerGrid.h"
@@ -71,7 +72,7 @@ struct PhysicsWorld::Impl {
     bool built = false, rebuild = false;
   };
 
-  std::vector<Collider> colliders = std::vector<Collider>(1);  // slot 0 stands for none
+  LargeTable<Collider> colliders = LargeTable<Collider>(1);  // slot 0 stands for none
   uint32_t freeCollider = kNone;
   size_t liveColliders = 0;
   // Enabled colliders with a body, with what their queries read: a step's pair search walks
@@ -246,7 +247,7 @@ struct PhysicsWorld::Impl {
   static uint32_t IndexOf(uint32_t index) { return index; }
   static uint32_t IndexOf(const Mover& mover) { return mover.index; }
   template <class T>
-  static void SwapRemove(std::vector<T>& list, uint32_t pos, std::vector<Collider>& cs,
+  static void SwapRemove(std::vector<T>& list, uint32_t pos, LargeTable<Collider>& cs,
                          uint32_t Collider::*posField) {
     list[pos] = list.back();
     cs[IndexOf(list[pos])].*posField = pos;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/HeapPages.h"
 #include "platform/core/Object.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
@@ -116,7 +117,7 @@ class RenderSystem {
   void Query(const Rect& view, std::vector<uint32_t>& out);
   bool Meets(Entry& e, const Rect& view) const;
 
-  std::vector<Entry> entries_;
+  LargeTable<Entry> entries_;
   std::vector<uint32_t> freeSlots_;
   size_t live_ = 0;
   uint64_t nextOrder_ = 1;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,62 @@ bool HeapFlaggedForLargePages() {
     }
   }
   return false;
+}
+
+// The kernel's flags ("VmFlags") of the mapping that holds `address`; empty if none does.
+std::string FlagsOfMappingAt(const void* address) {
+  const auto at = reinterpret_cast<uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
+    unsigned long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) inside = from <= at && at < to;
+    else if (inside && line.rfind("VmFlags:", 0) == 0) return line + " ";
+  }
+  return {};
+}
+
+TEST(HeapPages, ABigTableLiesOnLargePagesAndKeepsItsRowsAsItGrowsAndShrinks) {
+  struct alignas(64) Row {
+    uint64_t value = 0;
+  };
+  LargeTable<Row> rows(1000);
+  LargeTable<uint64_t> numbers(1000);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].value = numbers[i] = i * 7;
+  const auto intact = [&](size_t n) {
+    for (size_t i = 0; i < n; i += 61) {
+      if (rows[i].value != i * 7 || numbers[i] != i * 7) return false;
+    }
+    return true;
+  };
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(rows.data()) % alignof(Row), 0u);
+
+  // Past a large page each table has a mapping of its own, starting on a large page.
+  rows.resize(3 * HeapPages::kPageBytes / sizeof(Row) + 5);
+  numbers.resize(3 * HeapPages::kPageBytes / sizeof(uint64_t) + 5);
+  ASSERT_TRUE(intact(1000));
+#if defined(__linux__) && defined(__GLIBC__)
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(rows.data()) % HeapPages::kPageBytes, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(numbers.data()) % HeapPages::kPageBytes, 0u);
+  if (std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+    EXPECT_NE(FlagsOfMappingAt(rows.data()).find(" hg "), std::string::npos) << FlagsOfMappingAt(rows.data());
+    EXPECT_NE(FlagsOfMappingAt(&numbers.back()).find(" hg "), std::string::npos);
+  }
+#endif
+  // Every byte of both mappings is theirs: writing them all disturbs neither the other table nor
+  // the heap around them.
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].value = i * 7;
+  std::iota(numbers.begin(), numbers.end(), uint64_t{0});
+  for (size_t i = 0; i < numbers.size(); ++i) numbers[i] *= 7;
+  ASSERT_TRUE(intact(rows.size()));
+
+  // And back below a large page, into the heap.
+  rows.resize(1000);
+  rows.shrink_to_fit();
+  numbers.resize(1000);
+  numbers.shrink_to_fit();
+  EXPECT_TRUE(intact(1000));
 }
 
 TEST(HeapPages, AWorldMovesItsHeapOntoLargePagesOnlyOnceItIsBig) {
