@@ -3,6 +3,7 @@
 // during the measured frames are counted, so a per-frame allocation shows up in the report.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 #include <numeric>
 #include <random>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ads/AdsManager.h"
 #include "common/Keys.h"
@@ -152,6 +156,93 @@ void BM_MatchFrame(benchmark::State& state) {
   state.counters["4MB load ns"] = (latency + LoadLatencyNs()) / 2;
 }
 BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The 30- and 3,000-bot frames measured side by side, for their ratio per entity: on a shared
+// machine the other tenants' use of the last-level cache changes within seconds, and the big
+// frame follows it while the small one mostly does not, so rows run one after the other compare
+// different machines. Each match lives in a child process of its own on this core; they take
+// turns of about 0.1 s for 30 turns each, so both see the same conditions. Reports each size's
+// nanoseconds per fish and food item over all its turns, their ratio, and the spread of the
+// ratio between neighbouring turns.
+struct Turns {
+  double ns = 0, frames = 0, entities = 0;
+};
+
+void ServeTurns(int scale, int in, int out) {
+  Match m(scale);
+  const double entities = double(m.gen->characters.size() - 1) + double(m.food);
+  char go;
+  while (read(in, &go, 1) == 1) {
+    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double, std::nano> took{};
+    double frames = 0;
+    do {
+      m.host.Step(kFrame);
+      ++frames;
+      took = std::chrono::steady_clock::now() - start;
+    } while (took.count() < 1e8);
+    const Turns t{took.count(), frames, entities};
+    if (write(out, &t, sizeof t) != ssize_t(sizeof t)) break;
+  }
+}
+
+struct TurnTaker {
+  pid_t pid = -1;
+  int go = -1, back = -1;
+
+  explicit TurnTaker(int scale) {
+    int down[2], up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(down[1]);
+      close(up[0]);
+      ServeTurns(scale, down[0], up[1]);
+      _exit(0);
+    }
+    close(down[0]);
+    close(up[1]);
+    go = down[1];
+    back = up[0];
+  }
+  bool Take(Turns& t) const {
+    const char token = 1;
+    return write(go, &token, 1) == 1 && read(back, &t, sizeof t) == ssize_t(sizeof t);
+  }
+  ~TurnTaker() {
+    close(go);
+    close(back);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+  }
+};
+
+void BM_MatchScaling(benchmark::State& state) {
+  constexpr int kTurns = 30;
+  for (auto _ : state) {
+    TurnTaker small(1), large(int(state.range(0)));
+    Turns a{}, b{}, t{};
+    std::vector<double> ratios;
+    // Each child answers its first turn only once its match is built.
+    for (int i = 0; i <= kTurns; ++i) {
+      if (!small.Take(t)) return state.SkipWithError("the 30-bot match failed");
+      const double perSmall = t.ns / t.frames / t.entities;
+      if (i > 0) a = {a.ns + t.ns, a.frames + t.frames, t.entities};
+      if (!large.Take(t)) return state.SkipWithError("the large match failed");
+      if (i > 0) b = {b.ns + t.ns, b.frames + t.frames, t.entities};
+      if (i > 0) ratios.push_back(t.ns / t.frames / t.entities / perSmall);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double small1 = a.ns / a.frames / a.entities, large1 = b.ns / b.frames / b.entities;
+    state.counters["ns/entity 30"] = small1;
+    state.counters["ns/entity large"] = large1;
+    state.counters["ms large"] = b.ns / b.frames / 1e6;
+    state.counters["ratio"] = large1 / small1;
+    state.counters["turn ratio min"] = ratios.front();
+    state.counters["turn ratio med"] = ratios[ratios.size() / 2];
+    state.counters["turn ratio max"] = ratios.back();
+  }
+}
+BENCHMARK(BM_MatchScaling)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The 30- and 300-bot frames with the caches emptied before each: what a frame costs when nothing
 // of the last one is still in cache, as at 3,000 bots, where the bots alone are twice the L2 and
