@@ -29,6 +29,9 @@ constexpr uint32_t kLayerCount = 32;
 constexpr float kMinCellsPerDiameter = 4.0f;
 constexpr float kMaxCellsPerDiameter = 16.0f;
 constexpr float kMinCellSize = 0.5f;
+// A layer listing at most this many entries (half a megabyte of them, with their bucket heads)
+// stays in the core's own cache from one mover's query to the next.
+constexpr size_t kCachedLayerEntries = 16384;
 
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
@@ -366,12 +369,24 @@ struct PhysicsWorld::Impl {
     PrefetchLines(&colliders[index], lines);
   }
 
-  [[gnu::always_inline]] void PrefetchGrids(size_t i, uint32_t nonEmpty, bool entries) const {
+  [[gnu::always_inline]] void PrefetchGrids(size_t i, uint32_t farLayers, bool entries) const {
     if (i >= movers.size()) return;
     const Mover& ahead = movers[i];
-    for (uint32_t mask = collide[ahead.layer] & nonEmpty; mask != 0; mask &= mask - 1) {
+    for (uint32_t mask = collide[ahead.layer] & farLayers; mask != 0; mask &= mask - 1) {
       layers[std::countr_zero(mask)].grid.Prefetch(ahead.box, entries);
     }
+  }
+
+  // The layers among `nonEmpty` too big to stay cached between queries. Only their memory is
+  // worth asking for ahead: hints for a cached layer find it there, yet take the places the big
+  // layers' misses wait in.
+  uint32_t FarLayers(uint32_t nonEmpty) const {
+    uint32_t far = 0;
+    for (uint32_t mask = nonEmpty; mask != 0; mask &= mask - 1) {
+      const int l = std::countr_zero(mask);
+      if (layers[l].grid.LiveEntries() > kCachedLayerEntries) far |= 1u << l;
+    }
+    return far;
   }
 
   // Calls `visit(o)` for every collider `o` other than the mover whose listed bounds touch its
@@ -403,19 +418,21 @@ struct PhysicsWorld::Impl {
       for (const Mover& m : movers) QueryAround(m, nonEmpty, [&](uint32_t o) { TestPair(m.index, o); });
       return;
     }
-    // The grid memory a mover's box covers is at random places: ask for the bucket heads a few
-    // movers ahead, and for the entries behind those heads a few places after that. What the
-    // grid finds, and the mover itself, are tested a few movers later, once their records are
-    // in: the tests (and so the pairs) come in the same order as testing each one where it is
-    // found. A mover that finds nothing has its record never read.
+    // The grid memory a mover's box covers is at random places: in each layer too big to stay
+    // cached, ask for the bucket heads a few movers ahead, and for the entries behind those
+    // heads a few places after that. What the grid finds, and the mover itself, are tested a
+    // few movers later, once their records are in: the tests (and so the pairs) come in the
+    // same order as testing each one where it is found. A mover that finds nothing has its
+    // record never read.
     constexpr size_t kHeadsAhead = 8, kEntriesAhead = 4, kTestBehind = 4;
     const size_t n = movers.size();
+    const uint32_t far = FarLayers(nonEmpty);
     found.clear();
     foundStart.resize(n + 1);
     for (size_t i = 0; i < n + kTestBehind; ++i) {
       if (i < n) {
-        PrefetchGrids(i + kHeadsAhead, nonEmpty, false);
-        PrefetchGrids(i + kEntriesAhead, nonEmpty, true);
+        PrefetchGrids(i + kHeadsAhead, far, false);
+        PrefetchGrids(i + kEntriesAhead, far, true);
         foundStart[i] = static_cast<uint32_t>(found.size());
         QueryAround(movers[i], nonEmpty, [&](uint32_t o) {
           found.push_back(o);
