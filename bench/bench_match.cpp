@@ -6,13 +6,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <new>
 #include <numeric>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,17 +162,17 @@ void BM_MatchFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The 30- and 3,000-bot frames measured side by side, for their ratio per entity: on a shared
-// machine the other tenants' use of the last-level cache changes within seconds, and the big
-// frame follows it while the small one mostly does not, so rows run one after the other compare
-// different machines. Each match lives in a child process of its own on this core; they take
-// turns of about 0.1 s for 30 turns each, so both see the same conditions. Reports each size's
-// nanoseconds per fish and food item over all its turns, their ratio, and the spread of the
-// ratio between neighbouring turns.
-struct Turns {
+// Matches taking turns. On a shared machine the other tenants' use of the last-level cache
+// changes within seconds, and a big frame follows it while a small one mostly does not, so rows
+// run one after the other compare different machines. Here each match lives in a process of
+// its own on this core, started afresh from a benchmark binary, and the matches take turns of
+// about 0.1 s: both see the same conditions, and a ratio between them holds.
+struct Turn {
   double ns = 0, frames = 0, entities = 0;
 };
 
+// The served side (BM_MatchTurns in a child process): builds the match, then plays one turn
+// for every byte read from `in` and answers with its figures on `out`.
 void ServeTurns(int scale, int in, int out) {
   Match m(scale);
   const double entities = double(m.gen->characters.size() - 1) + double(m.food);
@@ -181,68 +186,143 @@ void ServeTurns(int scale, int in, int out) {
       ++frames;
       took = std::chrono::steady_clock::now() - start;
     } while (took.count() < 1e8);
-    const Turns t{took.count(), frames, entities};
+    const Turn t{took.count(), frames, entities};
     if (write(out, &t, sizeof t) != ssize_t(sizeof t)) break;
   }
 }
 
-struct TurnTaker {
-  pid_t pid = -1;
-  int go = -1, back = -1;
+constexpr const char* kTurnFds = "REEFBITE_BENCH_TURN_FDS";
 
-  explicit TurnTaker(int scale) {
+// Listed only in the child processes, which have the pipes' ends in kTurnFds.
+void BM_MatchTurns(benchmark::State& state) {
+  int in = -1, out = -1;
+  if (std::sscanf(std::getenv(kTurnFds), "%d,%d", &in, &out) != 2) {
+    state.SkipWithError("no pipes to serve turns on");
+    return;
+  }
+  for (auto _ : state) ServeTurns(int(state.range(0)), in, out);
+}
+
+// The asking side: runs `binary`'s BM_MatchTurns/`scale` in a child process.
+class TurnTaker {
+ public:
+  TurnTaker(const std::string& binary, int scale) {
     int down[2], up[2];
-    if (pipe(down) != 0 || pipe(up) != 0) return;
-    pid = fork();
-    if (pid == 0) {
+    if (pipe(down) != 0) return;
+    if (pipe(up) != 0) {
+      close(down[0]);
+      close(down[1]);
+      return;
+    }
+    const std::string filter = "--benchmark_filter=^BM_MatchTurns/" + std::to_string(scale) + "/";
+    const std::string fds = std::to_string(down[0]) + "," + std::to_string(up[1]);
+    std::signal(SIGPIPE, SIG_IGN);  // a child that died fails Take() instead
+    pid_ = fork();
+    if (pid_ == 0) {
       close(down[1]);
       close(up[0]);
-      ServeTurns(scale, down[0], up[1]);
-      _exit(0);
+      setenv(kTurnFds, fds.c_str(), 1);
+      if (int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDOUT_FILENO);
+      execl(binary.c_str(), binary.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
     }
     close(down[0]);
     close(up[1]);
-    go = down[1];
-    back = up[0];
+    go_ = down[1];
+    back_ = up[0];
   }
-  bool Take(Turns& t) const {
-    const char token = 1;
-    return write(go, &token, 1) == 1 && read(back, &t, sizeof t) == ssize_t(sizeof t);
-  }
+  TurnTaker(const TurnTaker&) = delete;
+  TurnTaker& operator=(const TurnTaker&) = delete;
   ~TurnTaker() {
-    close(go);
-    close(back);
-    if (pid > 0) waitpid(pid, nullptr, 0);
+    if (go_ >= 0) close(go_);
+    if (back_ >= 0) close(back_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
   }
+  // The child's next turn; false once it has failed or gone.
+  bool Take(Turn& t) const {
+    const char token = 1;
+    return pid_ > 0 && write(go_, &token, 1) == 1 && read(back_, &t, sizeof t) == ssize_t(sizeof t);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1, back_ = -1;
 };
 
-void BM_MatchScaling(benchmark::State& state) {
+// Thirty turns each for A and B, after a first one each (which waits for its match to be
+// built): the cost per entity of each over all its turns, and the spread of the B : A ratio
+// between neighbouring turns. Who goes first alternates.
+bool TakeTurns(benchmark::State& state, const TurnTaker& a, const TurnTaker& b, const char* ratioName) {
   constexpr int kTurns = 30;
-  for (auto _ : state) {
-    TurnTaker small(1), large(int(state.range(0)));
-    Turns a{}, b{}, t{};
-    std::vector<double> ratios;
-    // Each child answers its first turn only once its match is built.
-    for (int i = 0; i <= kTurns; ++i) {
-      if (!small.Take(t)) return state.SkipWithError("the 30-bot match failed");
-      const double perSmall = t.ns / t.frames / t.entities;
-      if (i > 0) a = {a.ns + t.ns, a.frames + t.frames, t.entities};
-      if (!large.Take(t)) return state.SkipWithError("the large match failed");
-      if (i > 0) b = {b.ns + t.ns, b.frames + t.frames, t.entities};
-      if (i > 0) ratios.push_back(t.ns / t.frames / t.entities / perSmall);
+  Turn sumA, sumB, t;
+  std::vector<double> ratios;
+  for (int i = 0; i <= kTurns; ++i) {
+    double perA = 0, perB = 0;
+    for (int k = 0; k < 2; ++k) {
+      const bool isA = (k == 0) == (i % 2 == 0);
+      if (!(isA ? a : b).Take(t)) {
+        state.SkipWithError("a match taking turns failed (see its output above)");
+        return false;
+      }
+      Turn& sum = isA ? sumA : sumB;
+      (isA ? perA : perB) = t.ns / t.frames / t.entities;
+      if (i > 0) sum = {sum.ns + t.ns, sum.frames + t.frames, t.entities};
     }
-    std::sort(ratios.begin(), ratios.end());
-    const double small1 = a.ns / a.frames / a.entities, large1 = b.ns / b.frames / b.entities;
-    state.counters["ns/entity 30"] = small1;
-    state.counters["ns/entity large"] = large1;
-    state.counters["ms large"] = b.ns / b.frames / 1e6;
-    state.counters["ratio"] = large1 / small1;
-    state.counters["turn ratio min"] = ratios.front();
-    state.counters["turn ratio med"] = ratios[ratios.size() / 2];
-    state.counters["turn ratio max"] = ratios.back();
+    if (i > 0) ratios.push_back(perB / perA);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double perA = sumA.ns / sumA.frames / sumA.entities, perB = sumB.ns / sumB.frames / sumB.entities;
+  state.counters["A ms"] = sumA.ns / sumA.frames / 1e6;
+  state.counters["B ms"] = sumB.ns / sumB.frames / 1e6;
+  state.counters["A ns/entity"] = perA;
+  state.counters["B ns/entity"] = perB;
+  state.counters[ratioName] = perB / perA;
+  state.counters["turns min"] = ratios.front();
+  state.counters["turns median"] = ratios[ratios.size() / 2];
+  state.counters["turns max"] = ratios.back();
+  return true;
+}
+
+std::string ThisBinary() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, size_t(n)) : std::string();
+}
+
+// The 30-bot match (A) against the `scale`-times one (B) of this build: how far from linear
+// the cost per entity grows.
+void BM_MatchScaling(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string self = ThisBinary();
+    TurnTaker small(self, 1), large(self, int(state.range(0)));
+    if (!TakeTurns(state, small, large, "B:A per entity")) return;
   }
 }
 BENCHMARK(BM_MatchScaling)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Two builds of this benchmark at the same scale, named by REEFBITE_BENCH_BUILDS="A B": what a
+// change does to a frame, free of the machine's drift. Listed only with the variable set.
+constexpr const char* kBuilds = "REEFBITE_BENCH_BUILDS";
+
+void BM_MatchBuilds(benchmark::State& state) {
+  std::istringstream builds(std::getenv(kBuilds));
+  std::string a, b;
+  if (!(builds >> a >> b)) {
+    state.SkipWithError("REEFBITE_BENCH_BUILDS names two bench_match binaries: \"A B\"");
+    return;
+  }
+  for (auto _ : state) {
+    TurnTaker first(a, int(state.range(0))), second(b, int(state.range(0)));
+    if (!TakeTurns(state, first, second, "B:A")) return;
+  }
+}
+
+[[maybe_unused]] const bool kTurnsListed = [] {
+  if (std::getenv(kTurnFds)) benchmark::RegisterBenchmark("BM_MatchTurns", BM_MatchTurns)->Arg(1)->Arg(100)->Iterations(1);
+  if (std::getenv(kBuilds))
+    benchmark::RegisterBenchmark("BM_MatchBuilds", BM_MatchBuilds)->Arg(1)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+  return true;
+}();
 
 // The 30- and 300-bot frames with the caches emptied before each: what a frame costs when nothing
 // of the last one is still in cache, as at 3,000 bots, where the bots alone are twice the L2 and
