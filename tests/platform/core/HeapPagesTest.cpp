@@ -22,33 +22,42 @@ namespace {
 #define REEFBITE_OWN_HEAP 1
 #endif
 
-// Whether the process's heap mappings carry the kernel's "worth large pages" flag.
-bool HeapFlaggedForLargePages() {
+// The process's mappings, each with its name and the kernel's flags for it ("VmFlags").
+struct Mapping {
+  uintptr_t from = 0, to = 0;
+  std::string name, flags;
+};
+
+std::vector<Mapping> Mappings() {
   std::ifstream smaps("/proc/self/smaps");
+  std::vector<Mapping> all;
   std::string line;
-  bool inHeap = false;
   while (std::getline(smaps, line)) {
-    if (line.find("[heap]") != std::string::npos) inHeap = true;
-    else if (line.rfind("VmFlags:", 0) == 0 && inHeap) {
-      if ((line + " ").find(" hg ") != std::string::npos) return true;
-      inHeap = false;
+    unsigned long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
+      all.push_back({from, to, line, {}});
+    } else if (!all.empty() && line.rfind("VmFlags:", 0) == 0) {
+      all.back().flags = line + " ";
     }
   }
+  return all;
+}
+
+bool MarkedForLargePages(const Mapping& m) { return m.flags.find(" hg ") != std::string::npos; }
+
+// Whether any of the process's heap mappings carries the kernel's "worth large pages" flag.
+bool HeapFlaggedForLargePages() {
+  for (const Mapping& m : Mappings())
+    if (m.name.find("[heap]") != std::string::npos && MarkedForLargePages(m)) return true;
   return false;
 }
 
-// The kernel's flags ("VmFlags") of the mapping that holds `address`; empty if none does.
-std::string FlagsOfMappingAt(const void* address) {
+// Whether the mapping that holds `address` carries that flag.
+bool FlaggedForLargePagesAt(const void* address) {
   const auto at = reinterpret_cast<uintptr_t>(address);
-  std::ifstream smaps("/proc/self/smaps");
-  std::string line;
-  bool inside = false;
-  while (std::getline(smaps, line)) {
-    unsigned long from = 0, to = 0;
-    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) inside = from <= at && at < to;
-    else if (inside && line.rfind("VmFlags:", 0) == 0) return line + " ";
-  }
-  return {};
+  for (const Mapping& m : Mappings())
+    if (m.from <= at && at < m.to) return MarkedForLargePages(m);
+  return false;
 }
 
 TEST(HeapPages, ABigTableLiesOnLargePagesAndKeepsItsRowsAsItGrowsAndShrinks) {
@@ -74,8 +83,8 @@ TEST(HeapPages, ABigTableLiesOnLargePagesAndKeepsItsRowsAsItGrowsAndShrinks) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(rows.data()) % HeapPages::kPageBytes, 0u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(numbers.data()) % HeapPages::kPageBytes, 0u);
   if (std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
-    EXPECT_NE(FlagsOfMappingAt(rows.data()).find(" hg "), std::string::npos) << FlagsOfMappingAt(rows.data());
-    EXPECT_NE(FlagsOfMappingAt(&numbers.back()).find(" hg "), std::string::npos);
+    EXPECT_TRUE(FlaggedForLargePagesAt(rows.data()));
+    EXPECT_TRUE(FlaggedForLargePagesAt(&numbers.back()));
   }
 #endif
   // Every byte of both mappings is theirs: writing them all disturbs neither the other table nor
