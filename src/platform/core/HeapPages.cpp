@@ -38,6 +38,9 @@ void DeleteBlock(void* block, size_t align) noexcept {
 namespace {
 
 constexpr uintptr_t kLargePage = HeapPages::kPageBytes;
+
+// `v` rounded up to a whole large page.
+constexpr uintptr_t WholePages(uintptr_t v) { return (v + kLargePage - 1) & ~(kLargePage - 1); }
 #ifndef MADV_COLLAPSE
 constexpr int MADV_COLLAPSE = 25;  // Linux 6.1; older kernels refuse it and gather pages later
 #endif
@@ -73,7 +76,7 @@ void HeapPages::Keep(size_t objects) {
       unsupported_ = true;
       return;
     }
-    start_ = end_ = (heap + kLargePage - 1) & ~(kLargePage - 1);
+    start_ = end_ = WholePages(heap);
   }
   // A world that grows large again advises the whole heap again: while it was small, the heap
   // may have been trimmed and grown back with new memory. Pages already large are passed over.
@@ -98,11 +101,11 @@ void HeapPages::Keep(size_t objects) {
 void* HeapPages::Allocate(size_t bytes, size_t align) {
   if (bytes < kLargePage) return NewBlock(bytes, align);
   // Map a page more than needed and trim both ends, so the block starts on a large page.
-  const size_t size = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+  const size_t size = WholePages(bytes);
   void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   const uintptr_t from = reinterpret_cast<uintptr_t>(mapped);
-  const uintptr_t at = (from + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t at = WholePages(from);
   if (at > from) munmap(mapped, at - from);
   if (from + kLargePage > at) munmap(reinterpret_cast<void*>(at + size), from + kLargePage - at);
   // Pages are large as they are first touched; a kernel without them keeps 4 KB pages.
@@ -113,7 +116,7 @@ void* HeapPages::Allocate(size_t bytes, size_t align) {
 void HeapPages::Free(void* block, size_t bytes, size_t align) noexcept {
   if (!block) return;
   if (bytes < kLargePage) return DeleteBlock(block, align);
-  munmap(block, (bytes + kLargePage - 1) & ~(kLargePage - 1));
+  munmap(block, WholePages(bytes));
 }
 
 #else
